@@ -1,0 +1,58 @@
+#include "engine/core/game_object.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : world_(&world) {
+    SetName(std::move(name));
+    transform_.gameObject_ = this;
+    transform_.type_ = &TypeOf<Transform>();
+}
+
+GameObject::~GameObject() {
+    // Children and components go first; their handles are cleared by their own destructors.
+    children_.clear();
+    components_.clear();
+}
+
+void GameObject::SetTag(const std::string& tag) {
+    if (!world_->project().HasTag(tag)) {
+        log::Error("Tag: {} is not defined (object {})", tag, name());
+        return;
+    }
+    tag_ = tag;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        log::Error("A game object can only be in one layer, 0 to 31; {} refused {}", name(), layer);
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    world_->OnActiveChanged(*this);
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.isComponent || !type.create) return nullptr;
+    std::unique_ptr<Object> made = type.create();
+    auto* raw = static_cast<Component*>(made.release());
+    AttachComponent(std::unique_ptr<Component>(raw), type);
+    return raw;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
+    c->gameObject_ = this;
+    c->type_ = &type;
+    Component& added = *c;
+    components_.push_back(std::move(c));
+    world_->OnComponentAdded(added);
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/core/log.hpp"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <mutex>
+
+namespace engine::log {
+
+namespace {
+
+spdlog::level::level_enum ToSpd(Level level) {
+    switch (level) {
+        case Level::Info: return spdlog::level::info;
+        case Level::Warning: return spdlog::level::warn;
+        case Level::Error: return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+std::shared_ptr<spdlog::logger>& Logger() {
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        console->set_level(spdlog::level::warn);
+        console->set_pattern("%^[%l]%$ %v");
+        auto l = std::make_shared<spdlog::logger>("springshot", console);
+        l->set_level(spdlog::level::info);
+        l->flush_on(spdlog::level::warn);
+        return l;
+    }();
+    return logger;
+}
+
+}  // namespace
+
+void Init(const std::filesystem::path& storageDir, Level consoleLevel) {
+    auto& logger = Logger();
+    auto& sinks = logger->sinks();
+    if (!sinks.empty()) sinks.front()->set_level(ToSpd(consoleLevel));
+    if (storageDir.empty()) return;
+    try {
+        std::filesystem::create_directories(storageDir);
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(
+            (storageDir / "springshot.log").string(), true);
+        file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        file->set_level(spdlog::level::info);
+        sinks.push_back(file);
+    } catch (const std::exception& e) {
+        logger->error("cannot open the log file in {}: {}", storageDir.string(), e.what());
+    }
+}
+
+bool ParseLevel(std::string_view text, Level& out) {
+    if (text == "info") {
+        out = Level::Info;
+    } else if (text == "warning" || text == "warn") {
+        out = Level::Warning;
+    } else if (text == "error") {
+        out = Level::Error;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Write(Level level, std::string_view message) { Logger()->log(ToSpd(level), "{}", message); }
+
+struct Capture::Sink : spdlog::sinks::base_sink<std::mutex> {
+    std::vector<Entry> entries;
+    mutable std::mutex readMutex;
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        Level level = msg.level >= spdlog::level::err    ? Level::Error
+                      : msg.level >= spdlog::level::warn ? Level::Warning
+                                                         : Level::Info;
+        std::lock_guard lock(readMutex);
+        entries.push_back({level, std::string(msg.payload.data(), msg.payload.size())});
+    }
+    void flush_() override {}
+};
+
+Capture::Capture() : sink_(std::make_shared<Sink>()) { Logger()->sinks().push_back(sink_); }
+
+Capture::~Capture() {
+    auto& sinks = Logger()->sinks();
+    std::erase(sinks, std::static_pointer_cast<spdlog::sinks::sink>(sink_));
+}
+
+std::vector<Capture::Entry> Capture::entries() const {
+    std::lock_guard lock(sink_->readMutex);
+    return sink_->entries;
+}
+
+size_t Capture::Count(Level level) const {
+    size_t n = 0;
+    for (const auto& e : entries()) n += e.level == level;
+    return n;
+}
+
+size_t Capture::Count(Level level, std::string_view part) const {
+    size_t n = 0;
+    for (const auto& e : entries()) n += e.level == level && e.text.find(part) != std::string::npos;
+    return n;
+}
+
+void Capture::Clear() {
+    std::lock_guard lock(sink_->readMutex);
+    sink_->entries.clear();
+}
+
+}  // namespace engine::log

@@ -1,0 +1,130 @@
+#include "engine/core/project.hpp"
+
+#include <algorithm>
+
+#include "engine/core/asset_database.hpp"
+#include "engine/core/json.hpp"
+
+namespace engine {
+
+Project::Project() {
+    layers[0] = "Default";
+    layers[1] = "TransparentFX";
+    layers[2] = "Ignore Raycast";
+    layers[4] = "Water";
+    layers[5] = "UI";
+    tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+    collisionMatrix.fill(0xFFFFFFFFu);
+}
+
+int Project::LayerIndex(const std::string& name) const {
+    if (name.empty()) return -1;
+    for (int i = 0; i < 32; ++i) {
+        if (layers[i] == name) return i;
+    }
+    return -1;
+}
+
+bool Project::HasTag(const std::string& tag) const {
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+bool Project::LayersCollide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (collisionMatrix[a] >> b) & 1u;
+}
+
+void Project::SetLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (collide) {
+        collisionMatrix[a] |= 1u << b;
+        collisionMatrix[b] |= 1u << a;
+    } else {
+        collisionMatrix[a] &= ~(1u << b);
+        collisionMatrix[b] &= ~(1u << a);
+    }
+}
+
+int Project::SceneIndex(const std::string& path) const {
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i] == path) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& file, const std::string& pointer, const std::string& m) {
+    throw LoadError(file, pointer, m);
+}
+
+float Number(const std::string& file, const std::string& pointer, const Json& j) {
+    if (!j.is_number()) Fail(file, pointer, std::string("expected a number, found ") + JsonTypeName(j));
+    return j.get<float>();
+}
+
+std::string Text(const std::string& file, const std::string& pointer, const Json& j) {
+    if (!j.is_string()) Fail(file, pointer, std::string("expected a string, found ") + JsonTypeName(j));
+    return j.get<std::string>();
+}
+
+}  // namespace
+
+Project Project::Load(const std::filesystem::path& path) {
+    const std::string file = path.filename().string();
+    const Json j = AssetDatabase::ReadJsonFile(path, file);
+    if (!j.is_object()) Fail(file, "", "expected an object");
+    Project p;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string key = it.key();
+        const std::string at = "/" + key;
+        const Json& v = it.value();
+        if (key == "layers") {
+            if (!v.is_array() || v.size() > 32) Fail(file, at, "expected an array of up to 32 names");
+            p.layers = {};
+            for (size_t i = 0; i < v.size(); ++i) p.layers[i] = Text(file, at + "/" + std::to_string(i), v[i]);
+        } else if (key == "tags") {
+            if (!v.is_array()) Fail(file, at, "expected an array of tags");
+            p.tags = {"Untagged"};
+            for (size_t i = 0; i < v.size(); ++i) {
+                std::string tag = Text(file, at + "/" + std::to_string(i), v[i]);
+                if (!p.HasTag(tag)) p.tags.push_back(std::move(tag));
+            }
+        } else if (key == "ignoreCollisions") {
+            if (!v.is_array()) Fail(file, at, "expected an array of layer pairs");
+            for (size_t i = 0; i < v.size(); ++i) {
+                const std::string pairAt = at + "/" + std::to_string(i);
+                if (!v[i].is_array() || v[i].size() != 2) Fail(file, pairAt, "expected a pair of layer names");
+                const int a = p.LayerIndex(Text(file, pairAt + "/0", v[i][0]));
+                const int b = p.LayerIndex(Text(file, pairAt + "/1", v[i][1]));
+                if (a < 0 || b < 0) Fail(file, pairAt, "unknown layer");
+                p.SetLayersCollide(a, b, false);
+            }
+        } else if (key == "gravity") {
+            if (!v.is_array() || v.size() != 3) Fail(file, at, "expected [x, y, z]");
+            for (int i = 0; i < 3; ++i) p.gravity[i] = Number(file, at + "/" + std::to_string(i), v[i]);
+        } else if (key == "fixedDeltaTime") {
+            p.fixedDeltaTime = Number(file, at, v);
+            if (p.fixedDeltaTime <= 0.0f) Fail(file, at, "must be above 0");
+        } else if (key == "targetFrameRate") {
+            if (!v.is_number_integer()) Fail(file, at, "expected an integer");
+            p.targetFrameRate = v.get<int>();
+        } else if (key == "referenceResolution") {
+            if (!v.is_array() || v.size() != 2) Fail(file, at, "expected [width, height]");
+            p.referenceResolution = {Number(file, at + "/0", v[0]), Number(file, at + "/1", v[1])};
+        } else if (key == "scenes") {
+            if (!v.is_array()) Fail(file, at, "expected an array of scene paths");
+            for (size_t i = 0; i < v.size(); ++i) {
+                p.scenes.push_back(
+                    AssetDatabase::Normalize(Text(file, at + "/" + std::to_string(i), v[i])));
+            }
+        } else if (key == "firstScene") {
+            p.firstScene = AssetDatabase::Normalize(Text(file, at, v));
+        } else {
+            Fail(file, at, "unknown setting \"" + key + "\"");
+        }
+    }
+    return p;
+}
+
+}  // namespace engine

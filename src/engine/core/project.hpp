@@ -1,0 +1,39 @@
+#pragma once
+// Project settings from assets/project.json: layers, tags, which layers collide, physics step
+// and gravity, frame rate, reference resolution and the scenes.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/math/mathf.hpp"
+
+namespace engine {
+
+struct Project {
+    std::array<std::string, 32> layers;
+    std::vector<std::string> tags;
+    // Bit j of row i: layers i and j collide.
+    std::array<std::uint32_t, 32> collisionMatrix;
+    Vector3 gravity{0.0f, -9.81f, 0.0f};
+    float fixedDeltaTime = 0.02f;
+    int targetFrameRate = 60;
+    Vector2 referenceResolution{1080.0f, 1920.0f};
+    std::vector<std::string> scenes;
+    std::string firstScene;
+
+    Project();
+    // Throws LoadError naming the file and the JSON pointer.
+    static Project Load(const std::filesystem::path& file);
+
+    int LayerIndex(const std::string& name) const;  // -1 when no layer has that name
+    bool HasTag(const std::string& tag) const;
+    bool LayersCollide(int a, int b) const;
+    void SetLayersCollide(int a, int b, bool collide);
+    // Build index of a scene path in the scene list, or -1.
+    int SceneIndex(const std::string& path) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// The engine's random source: one generator for the process, seeded by --seed or by the game's
+// global settings, so that a seeded run is reproducible.
+
+#include <cstdint>
+
+namespace engine::Random {
+
+void InitState(std::uint64_t seed);
+// Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+int Range(int minInclusive, int maxExclusive);
+// Float in [minInclusive, maxInclusive].
+float Range(float minInclusive, float maxInclusive);
+// Float in [0, 1].
+float value();
+
+}  // namespace engine::Random

@@ -1,0 +1,23 @@
+#include "engine/core/scene.hpp"
+
+#include "engine/core/game_object.hpp"
+
+namespace engine {
+
+namespace {
+int nextHandle = 1;
+}
+
+Scene::Scene(std::string name, std::string path, int buildIndex)
+    : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex), handle_(nextHandle++) {}
+
+Scene::~Scene() = default;
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// A loaded scene: its path and its root objects in order.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+enum class LoadSceneMode { Single, Additive };
+
+class Scene {
+public:
+    Scene(std::string name, std::string path, int buildIndex);
+    ~Scene();
+
+    const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
+    int buildIndex() const { return buildIndex_; }
+    int handle() const { return handle_; }
+    size_t rootCount() const { return roots_.size(); }
+    std::vector<GameObject*> GetRootGameObjects() const;
+
+private:
+    friend class World;
+    friend class Transform;
+    std::string name_;
+    std::string path_;
+    int buildIndex_;
+    int handle_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+}  // namespace engine

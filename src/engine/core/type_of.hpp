@@ -1,0 +1,107 @@
+#pragma once
+// Builds a type's TypeInfo from its Reflect member and the hooks it overrides.
+
+#include <typeinfo>
+
+#include "engine/core/component.hpp"
+#include "engine/core/reflect.hpp"
+#include "engine/core/type_info.hpp"
+
+namespace engine {
+namespace detail {
+
+// Collects the operations a type names in Reflect.
+class OperationCollector {
+public:
+    explicit OperationCollector(std::vector<OpInfo>& ops) : ops_(ops) {}
+    template <class F>
+    void Field(std::string_view, F&) {}
+
+    template <class C, class R>
+    void Operation(std::string_view name, R (C::*fn)()) {
+        ops_.push_back(OpInfo{std::string(name), ValueKind::None,
+                              [fn](Object& target, const Value&) {
+                                  auto* self = dynamic_cast<C*>(&target);
+                                  if (!self) return false;
+                                  (self->*fn)();
+                                  return true;
+                              }});
+    }
+    template <class C, class R, class A>
+    void Operation(std::string_view name, R (C::*fn)(A)) {
+        ops_.push_back(OpInfo{std::string(name), ArgTraits<A>::kind,
+                              [fn](Object& target, const Value& arg) {
+                                  auto* self = dynamic_cast<C*>(&target);
+                                  if (!self || !ArgTraits<A>::Ok(arg)) return false;
+                                  (self->*fn)(ArgTraits<A>::From(arg));
+                                  return true;
+                              }});
+    }
+
+private:
+    std::vector<OpInfo>& ops_;
+};
+
+template <class T>
+std::uint32_t HooksOf() {
+    std::uint32_t hooks = 0;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+            hooks |= kHookUpdate;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) {
+            hooks |= kHookFixedUpdate;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+            hooks |= kHookLateUpdate;
+        }
+    }
+    return hooks;
+}
+
+template <class T>
+TypeInfo BuildTypeInfo() {
+    TypeInfo t;
+    t.cppName = DemangledName(typeid(T).name());
+    t.isComponent = std::is_base_of_v<Component, T>;
+    t.matches = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; };
+    t.hooks = HooksOf<T>();
+    constexpr bool constructible = std::is_default_constructible_v<T> && !std::is_abstract_v<T>;
+    if constexpr (constructible) {
+        t.create = []() -> std::unique_ptr<Object> { return std::make_unique<T>(); };
+    }
+    if constexpr (Reflectable<T>) {
+        t.read = [](Object& o, const Json& j, ReadContext& ctx, const JsonPath& at) {
+            JsonReadVisitor v(j, ctx, at);
+            static_cast<T&>(o).Reflect(v);
+            return v.seen();
+        };
+        t.copy = [](const Object& s, Object& d, CopyContext& ctx) {
+            CopyVisitor v(&static_cast<const T&>(s), &static_cast<T&>(d), ctx);
+            static_cast<T&>(d).Reflect(v);
+        };
+        t.write = [](const Object& s, Json& out) {
+            JsonWriteVisitor v(out);
+            const_cast<T&>(static_cast<const T&>(s)).Reflect(v);
+        };
+        if constexpr (constructible) {
+            T probe;
+            FieldNameVisitor names;
+            probe.Reflect(names);
+            t.fields = std::move(names.names);
+            OperationCollector ops(t.operations);
+            probe.Reflect(ops);
+        }
+    }
+    return t;
+}
+
+}  // namespace detail
+
+template <class T>
+const TypeInfo& TypeOf() {
+    static const TypeInfo info = detail::BuildTypeInfo<T>();
+    return info;
+}
+
+}  // namespace engine

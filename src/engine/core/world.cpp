@@ -1,0 +1,597 @@
+#include "engine/core/world.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/scene_builder.hpp"
+
+namespace engine {
+
+namespace {
+World* current = nullptr;
+
+// A failing callback is logged and the frame goes on.
+template <class F>
+void Guarded(const Component& c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log::Error("{} of {} on '{}' failed: {}", hook, c.KindName(), c.gameObject().name(),
+                   e.what());
+    } catch (...) {
+        log::Error("{} of {} on '{}' failed", hook, c.KindName(), c.gameObject().name());
+    }
+}
+}  // namespace
+
+World::World(const Registry& registry, Project project, WorldOptions options)
+    : registry_(registry),
+      project_(std::move(project)),
+      options_(std::move(options)),
+      assets_(std::make_unique<AssetDatabase>(*this, options_.assetsRoot)),
+      routines_(*this) {
+    time_.fixedDeltaTime = project_.fixedDeltaTime;
+    scenes_.push_back(std::make_unique<Scene>("Untitled", "", -1));
+    activeScene_ = scenes_.back().get();
+    keptScene_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1);
+    previousCurrent_ = current;
+    current = this;
+}
+
+World::~World() {
+    tearingDown_ = true;
+    for (auto& s : scenes_) UnloadScene(*s);
+    UnloadScene(*keptScene_);
+    scenes_.clear();
+    pendingLoads_.clear();
+    asyncLoads_.clear();
+    if (current == this) current = previousCurrent_;
+}
+
+World* World::Current() { return current; }
+
+std::string World::TypeName(const Component& component) const {
+    return registry_.NameOf(component.type());
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateGameObject(std::string name) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    return Adopt(std::move(object), nullptr, activeScene_);
+}
+
+size_t World::IndexOf(const Component& c) {
+    const GameObject& o = c.gameObject();
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+        if (o.componentAt(i) == &c) return i;
+    }
+    return 0;
+}
+
+std::unique_ptr<GameObject> World::CloneDetached(const GameObject& original) {
+    std::unordered_map<const Object*, Object*> remap;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    auto cloneTree = [&](auto& self, const GameObject& src) -> std::unique_ptr<GameObject> {
+        auto dst = std::make_unique<GameObject>(*this, src.name());
+        dst->tag_ = src.tag_;
+        dst->layer_ = src.layer_;
+        dst->activeSelf_ = src.activeSelf_;
+        Transform& t = dst->transform_;
+        t.SetLocalPosition(src.transform_.localPosition());
+        t.SetLocalRotation(src.transform_.localRotation());
+        t.SetLocalScale(src.transform_.localScale());
+        remap.emplace(&src, dst.get());
+        remap.emplace(&src.transform_, &t);
+        dst->components_.reserve(src.components_.size());
+        for (const auto& c : src.components_) {
+            std::unique_ptr<Object> made = c->type_->create();
+            auto* raw = static_cast<Component*>(made.release());
+            raw->gameObject_ = dst.get();
+            raw->type_ = c->type_;
+            raw->enabled_ = c->enabled_;
+            dst->components_.emplace_back(raw);
+            remap.emplace(c.get(), raw);
+            pairs.emplace_back(c.get(), raw);
+        }
+        dst->children_.reserve(src.children_.size());
+        for (const auto& child : src.children_) {
+            auto copy = self(self, *child);
+            copy->parent_ = dst.get();
+            dst->children_.push_back(std::move(copy));
+        }
+        return dst;
+    };
+    auto root = cloneTree(cloneTree, original);
+    CopyContext ctx{&remap};
+    for (auto& [src, dst] : pairs) {
+        if (src->type_->copy) src->type_->copy(*src, *dst, ctx);
+    }
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    GameObject* p = parent ? &parent->gameObject() : nullptr;
+    return Adopt(CloneDetached(original), p, p ? p->scene() : activeScene_);
+}
+
+GameObject* World::Instantiate(const GameObject& original, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
+    auto root = CloneDetached(original);
+    GameObject* p = parent ? &parent->gameObject() : nullptr;
+    GameObject& placed = *root;
+    // Placed before it wakes, so Awake already sees the final position.
+    root->activeSelf_ = false;
+    const bool wasActive = original.activeSelf_;
+    Adopt(std::move(root), p, p ? p->scene() : activeScene_);
+    placed.transform().SetPositionAndRotation(position, rotation);
+    if (wasActive) placed.SetActive(true);
+    return &placed;
+}
+
+GameObject* World::Instantiate(const Prefab& prefab, Transform* parent) {
+    return Instantiate(prefab.root(), parent);
+}
+
+GameObject* World::Instantiate(const Prefab& prefab, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
+    return Instantiate(prefab.root(), position, rotation, parent);
+}
+
+GameObject* World::Adopt(std::unique_ptr<GameObject> root, GameObject* parent, Scene* scene) {
+    GameObject* raw = root.get();
+    auto setScene = [](auto& self, GameObject& o, Scene* s) -> void {
+        o.scene_ = s;
+        for (auto& c : o.children_) self(self, *c, s);
+    };
+    setScene(setScene, *raw, parent ? parent->scene_ : scene);
+    raw->parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(std::move(root));
+    } else {
+        scene->roots_.push_back(std::move(root));
+    }
+    RefreshActive(*raw);
+    return raw;
+}
+
+std::unique_ptr<GameObject> World::Detach(GameObject& object) {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (object.parent_) {
+        list = &object.parent_->children_;
+    } else if (object.scene_) {
+        list = &object.scene_->roots_;
+    }
+    if (!list) return nullptr;
+    auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &object; });
+    if (it == list->end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list->erase(it);
+    object.parent_ = nullptr;
+    return owned;
+}
+
+void World::Reparent(GameObject& object, GameObject* parent, Scene* scene) {
+    std::unique_ptr<GameObject> owned = Detach(object);
+    if (!owned) return;  // templates and objects being built stay where they are
+    Adopt(std::move(owned), parent, scene);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    if (!root->scene_ || root->scene_ == keptScene_.get()) return;
+    Reparent(*root, nullptr, keptScene_.get());
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::OnComponentAdded(Component& c) {
+    if (!c.gameObject().activeInHierarchy()) return;
+    c.awakened_ = true;
+    Guarded(c, "Awake", [&] { c.Awake(); });
+    if (c.enabled_ && c.gameObject().activeInHierarchy()) EnableComponent(c);
+}
+
+void World::OnEnabledChanged(Component& c) {
+    if (!c.gameObject().activeInHierarchy()) return;
+    if (c.enabled_) {
+        EnableComponent(c);
+    } else {
+        DisableComponent(c);
+    }
+}
+
+void World::OnActiveChanged(GameObject& object) { RefreshActive(object); }
+
+void World::EnableComponent(Component& c) {
+    if (c.enabledState_ || c.destroyQueued_ || tearingDown_) return;
+    c.enabledState_ = true;
+    Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    if (!c.enabledState_) return;  // turned itself off again
+    if (!c.started_) {
+        if (!c.pendingStart_) {
+            c.pendingStart_ = true;
+            pendingStart_.emplace_back(&c);
+        }
+    } else if (c.type_->hooks && c.updateSlot_ < 0) {
+        c.updateSlot_ = static_cast<std::int32_t>(updaters_.size());
+        updaters_.push_back(&c);
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.enabledState_) return;
+    c.enabledState_ = false;
+    if (c.updateSlot_ >= 0) {
+        updaters_[c.updateSlot_] = nullptr;
+        c.updateSlot_ = -1;
+        ++deadUpdaters_;
+    }
+    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        routines_.StopAll(*b);
+        routines_.CancelInvokes(*b);
+    }
+}
+
+void World::RefreshActive(GameObject& root) {
+    std::vector<GameObject*> turnedOn, turnedOff;
+    auto walk = [&](auto& self, GameObject& o, bool parentActive) -> void {
+        const bool now = parentActive && o.activeSelf_;
+        if (now != o.activeInHierarchy_) {
+            o.activeInHierarchy_ = now;
+            (now ? turnedOn : turnedOff).push_back(&o);
+        }
+        for (auto& c : o.children_) self(self, *c, now);
+    };
+    const bool parentActive =
+        root.parent_ ? root.parent_->activeInHierarchy_ : (root.scene_ != nullptr && !tearingDown_);
+    walk(walk, root, parentActive);
+    for (GameObject* o : turnedOff) {
+        for (size_t i = 0; i < o->componentCount(); ++i) DisableComponent(*o->componentAt(i));
+    }
+    for (GameObject* o : turnedOn) {
+        for (size_t i = 0; i < o->componentCount(); ++i) {
+            if (!o->activeInHierarchy_) break;  // an earlier callback switched it off
+            Component& c = *o->componentAt(i);
+            if (c.destroyQueued_) continue;  // on its way out: never woken again
+            if (!c.awakened_) {
+                c.awakened_ = true;
+                Guarded(c, "Awake", [&] { c.Awake(); });
+            }
+            if (c.enabled_ && o->activeInHierarchy_) EnableComponent(c);
+        }
+    }
+}
+
+void World::RunStarts() {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    for (const Ref<Component>& ref : batch) {
+        Component* c = ref.get();
+        if (!c) continue;
+        if (!c->enabledState_) {
+            c->pendingStart_ = false;  // starts when next enabled
+            continue;
+        }
+        c->pendingStart_ = false;
+        c->started_ = true;
+        Guarded(*c, "Start", [&] { c->Start(); });
+        if (c->enabledState_ && c->type_->hooks && c->updateSlot_ < 0) {
+            c->updateSlot_ = static_cast<std::int32_t>(updaters_.size());
+            updaters_.push_back(c);
+        }
+    }
+}
+
+template <class F>
+void World::ForEachUpdater(std::uint32_t hook, F&& f) {
+    const size_t n = updaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && (c->type_->hooks & hook)) f(*c);
+    }
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(Object* object, float delay) {
+    if (!object) return;
+    if (delay > 0.0f) {
+        delayedDestroys_.push_back({Ref<Object>(object), time_.time + delay});
+        return;
+    }
+    if (auto* o = dynamic_cast<GameObject*>(object)) {
+        if (o->destroyQueued_) return;
+        if (!o->scene_) {
+            log::Error("Destroying templates is not permitted: {}", o->name());
+            return;
+        }
+        o->destroyQueued_ = true;
+        destroyQueue_.emplace_back(object);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c)) {
+            log::Error("Can't remove the Transform of {}: destroy the object instead",
+                       c->gameObject().name());
+            return;
+        }
+        if (c->destroyQueued_) return;
+        c->destroyQueued_ = true;
+        destroyQueue_.emplace_back(object);
+    } else {
+        log::Error("Destroying assets is not permitted: {}", object->name());
+    }
+}
+
+void World::TearDown(GameObject& object) {
+    for (size_t i = 0; i < object.children_.size(); ++i) TearDown(*object.children_[i]);
+    object.destroyQueued_ = true;
+    for (size_t i = 0; i < object.componentCount(); ++i) {
+        DisableComponent(*object.componentAt(i));
+    }
+    for (size_t i = 0; i < object.componentCount(); ++i) {
+        Component& c = *object.componentAt(i);
+        c.destroyQueued_ = true;
+        if (c.awakened_) {
+            c.awakened_ = false;
+            Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+        }
+    }
+    object.activeInHierarchy_ = false;
+}
+
+void World::ProcessDestroys() {
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        if (delayedDestroys_[i].due <= time_.time + 1e-9) {
+            Object* o = delayedDestroys_[i].target.object();
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+            Destroy(o);
+        } else {
+            ++i;
+        }
+    }
+    while (!destroyQueue_.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(destroyQueue_);
+        // All callbacks first, then the memory, so no callback meets a freed object.
+        for (const Ref<Object>& ref : batch) {
+            Object* o = ref.object();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                TearDown(*go);
+            } else if (auto* c = static_cast<Component*>(o)) {
+                DisableComponent(*c);
+                if (c->awakened_) {
+                    c->awakened_ = false;
+                    Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                }
+            }
+        }
+        for (const Ref<Object>& ref : batch) {
+            Object* o = ref.object();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                std::unique_ptr<GameObject> owned = Detach(*go);
+                owned.reset();
+            } else {
+                auto* c = static_cast<Component*>(o);
+                auto& list = c->gameObject_->components_;
+                std::erase_if(list, [&](const auto& p) { return p.get() == c; });
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool World::SetActiveScene(Scene& scene) {
+    for (auto& s : scenes_) {
+        if (s.get() == &scene) {
+            activeScene_ = &scene;
+            return true;
+        }
+    }
+    return false;
+}
+
+Scene* World::FindScene(const std::string& path) const {
+    for (auto& s : scenes_) {
+        if (s->path() == path || s->name() == path) return s.get();
+    }
+    return nullptr;
+}
+
+void World::UnloadScene(Scene& scene) {
+    const size_t n = scene.roots_.size();
+    for (size_t i = 0; i < n && i < scene.roots_.size(); ++i) TearDown(*scene.roots_[i]);
+    scene.roots_.clear();
+}
+
+std::optional<LoadError> World::LoadScene(const std::string& path, LoadSceneMode mode) {
+    std::shared_ptr<SceneData> data;
+    try {
+        data = SceneBuilder::ReadScene(*this, path);
+    } catch (const LoadError& e) {
+        log::Error("{}", e.what());
+        return e;
+    }
+    if (inFrame_) {
+        pendingLoads_.push_back({std::move(data), mode, nullptr});
+    } else {
+        ActivateScene(std::move(data), mode);
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& path, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->path_ = path;
+    op->mode_ = mode;
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+void World::AdvanceAsyncLoads() {
+    std::vector<std::shared_ptr<AsyncOperation>> finished;
+    for (auto& op : asyncLoads_) {
+        try {
+            if (op->stage_ == 0) {
+                op->data_ = SceneBuilder::ReadSceneFile(*this, op->path_);
+                op->stage_ = 1;
+                op->progress_ = 0.5f;
+                continue;
+            }
+            SceneBuilder::BuildScene(*this, *op->data_);
+            ActivateScene(op->data_, op->mode_);
+            op->data_.reset();
+        } catch (const LoadError& e) {
+            log::Error("{}", e.what());
+            op->error_ = e.what();
+            op->data_.reset();
+        }
+        op->progress_ = 1.0f;
+        op->done_ = true;
+        finished.push_back(op);
+    }
+    std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
+    for (auto& op : finished) op->completed.Raise(*op);
+}
+
+void World::ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode) {
+    if (mode == LoadSceneMode::Single) {
+        std::vector<std::unique_ptr<Scene>> old;
+        old.swap(scenes_);
+        for (auto& s : old) UnloadScene(*s);
+        old.clear();
+        time_.timeSinceLevelLoad = 0.0;
+    }
+    scenes_.push_back(std::make_unique<Scene>(data->name, data->path, project_.SceneIndex(data->path)));
+    Scene& scene = *scenes_.back();
+    if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;
+    std::vector<GameObject*> roots;
+    for (auto& root : data->roots) {
+        roots.push_back(root.get());
+        auto setScene = [&](auto& self, GameObject& o) -> void {
+            o.scene_ = &scene;
+            for (auto& c : o.children_) self(self, *c);
+        };
+        setScene(setScene, *root);
+        scene.roots_.push_back(std::move(root));
+    }
+    data->roots.clear();
+    for (GameObject* r : roots) RefreshActive(*r);
+    sceneLoaded.Raise(scene, mode);
+}
+
+// ---------------------------------------------------------------- searches
+
+GameObject* World::Find(const std::string& name) const {
+    GameObject* found = nullptr;
+    VisitObjects(false, [&](GameObject& o) {
+        if (o.name() != name) return true;
+        found = &o;
+        return false;
+    });
+    return found;
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+    GameObject* found = nullptr;
+    VisitObjects(false, [&](GameObject& o) {
+        if (o.tag() != tag) return true;
+        found = &o;
+        return false;
+    });
+    return found;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    VisitObjects(false, [&](GameObject& o) {
+        if (o.tag() == tag) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::Frame() {
+    double delta = options_.frameStep;
+    if (!options_.simulatedClock) {
+        const auto now = std::chrono::steady_clock::now();
+        delta = clockStarted_ ? std::chrono::duration<double>(now - lastFrame_).count() : 0.0;
+        lastFrame_ = now;
+        clockStarted_ = true;
+    }
+    Step(delta);
+}
+
+void World::Step(double realDelta) {
+    inFrame_ = true;
+    realDelta = std::max(0.0, realDelta);
+
+    // 1. clocks
+    const double capped = std::min(realDelta, static_cast<double>(time_.maximumDeltaTime));
+    time_.realtimeSinceStartup += realDelta;
+    time_.unscaledDeltaTime = static_cast<float>(capped);
+    time_.unscaledTime += capped;
+    const double scaled = capped * time_.timeScale;
+    time_.deltaTime = static_cast<float>(scaled);
+    time_.time += scaled;
+    time_.timeSinceLevelLoad += scaled;
+    ++time_.frameCount;
+
+    // 2. input
+    for (auto& s : systems_) s->PollInput(*this);
+
+    // 3. fixed steps
+    accumulator_ += scaled;
+    const double fixed = time_.fixedDeltaTime;
+    while (fixed > 0.0 && accumulator_ + 1e-9 >= fixed) {
+        accumulator_ -= fixed;
+        time_.fixedTime += fixed;
+        time_.inFixedStep = true;
+        ForEachUpdater(kHookFixedUpdate, [](Component& c) {
+            Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+        });
+        for (auto& s : systems_) s->FixedStep(*this, static_cast<float>(fixed));
+        time_.inFixedStep = false;
+    }
+
+    // 4. start and update
+    RunStarts();
+    ForEachUpdater(kHookUpdate, [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+
+    // 5. routines and delayed calls
+    routines_.Advance();
+
+    // 6. animation, late update
+    for (auto& s : systems_) s->Animate(*this);
+    ForEachUpdater(kHookLateUpdate,
+                   [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+
+    // 7. render
+    for (auto& s : systems_) s->Render(*this);
+
+    // 8. end of frame
+    ProcessDestroys();
+    std::vector<PendingLoad> loads;
+    loads.swap(pendingLoads_);
+    for (auto& l : loads) ActivateScene(std::move(l.data), l.mode);
+    AdvanceAsyncLoads();
+    ProcessDestroys();  // what the scene changes queued
+    for (auto& s : systems_) s->EndOfFrame(*this);
+    if (deadUpdaters_ > 64 && deadUpdaters_ * 4 > updaters_.size()) {
+        std::erase(updaters_, nullptr);
+        for (size_t i = 0; i < updaters_.size(); ++i) {
+            updaters_[i]->updateSlot_ = static_cast<std::int32_t>(i);
+        }
+        deadUpdaters_ = 0;
+    }
+    inFrame_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,304 @@
+#pragma once
+// The world: loaded scenes and their objects, clocks, systems and the frame. Each frame runs in
+// this order:
+//   1. clocks advance (game delta = min(real delta, maximumDeltaTime) x timeScale);
+//   2. systems poll input;
+//   3. fixed steps while the accumulator holds one: FixedUpdate, then each system's FixedStep;
+//   4. Start for components that have not started, then Update;
+//   5. routines resume, then delayed calls fire;
+//   6. systems animate, then LateUpdate;
+//   7. systems render;
+//   8. queued destructions (OnDisable, then OnDestroy, children first), pending scene loads,
+//      then each system's EndOfFrame.
+// Components enabled during a frame get Start on the next pass of step 4, before their first
+// FixedUpdate or Update.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/action.hpp"
+#include "engine/core/asset_database.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/project.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/system.hpp"
+#include "engine/core/time.hpp"
+
+namespace engine {
+
+class Prefab;
+class SceneBuilder;
+struct SceneData;
+
+// A scene load spread over frames.
+class AsyncOperation {
+public:
+    bool isDone() const { return done_; }
+    float progress() const { return progress_; }
+    // Empty when the load succeeded.
+    const std::string& error() const { return error_; }
+    // Runs once the load is done (also when it failed).
+    Action<AsyncOperation&> completed;
+
+private:
+    friend class World;
+    std::string path_;
+    LoadSceneMode mode_ = LoadSceneMode::Single;
+    int stage_ = 0;
+    std::shared_ptr<SceneData> data_;
+    bool done_ = false;
+    float progress_ = 0.0f;
+    std::string error_;
+};
+
+struct WorldOptions {
+    // Headless runs simulate every clock, real time included, from a fixed frame step.
+    bool simulatedClock = true;
+    double frameStep = 1.0 / 60.0;
+    std::filesystem::path assetsRoot;
+};
+
+class World {
+public:
+    World(const Registry& registry, Project project, WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of this process (the last one made and not yet gone), for the static accessors
+    // that game code expects, such as singletons.
+    static World* Current();
+
+    const Registry& registry() const { return registry_; }
+    const Project& project() const { return project_; }
+    const WorldOptions& options() const { return options_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    AssetDatabase& assets() { return *assets_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // ---- objects
+    // A new empty root object in the active scene.
+    GameObject* CreateGameObject(std::string name = "GameObject");
+    // Clones a live object or a template with all its children. References inside the copied
+    // tree point into the copy. Awake and OnEnable of the new active components run before the
+    // call returns.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, const Vector3& position,
+                            const Quaternion& rotation, Transform* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+    GameObject* Instantiate(const Prefab& prefab, const Vector3& position,
+                            const Quaternion& rotation, Transform* parent = nullptr);
+    template <class T>
+    T* Instantiate(const T& component, Transform* parent = nullptr) {
+        GameObject* copy = Instantiate(component.gameObject(), parent);
+        return static_cast<T*>(copy->componentAt(IndexOf(component)));
+    }
+
+    // Destroys an object (with its children) or a component at the end of the frame, or once
+    // `delay` seconds of game time have passed.
+    void Destroy(Object* object, float delay = 0.0f);
+    void Destroy(Object& object, float delay = 0.0f) { Destroy(&object, delay); }
+    // Keeps the object's root across single scene loads.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Components of type T on objects active in the hierarchy (behaviours also enabled), in scene
+    // load order (the objects kept across loads last), each scene depth first from its roots in
+    // order, and each object's components in order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    // First active object with that name (or tag), in the same order.
+    GameObject* Find(const std::string& name) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+
+    // ---- scenes
+    Scene& activeScene() { return *activeScene_; }
+    bool SetActiveScene(Scene& scene);
+    // Loaded scenes in load order; the scene of objects kept across loads is not among them.
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene& dontDestroyOnLoadScene() { return *keptScene_; }
+    Scene* FindScene(const std::string& path) const;
+
+    // Reads and builds the scene at once; a bad file changes nothing and returns the error.
+    // Outside a frame the scene is activated at once; inside one, at the end of the frame.
+    std::optional<LoadError> LoadScene(const std::string& path,
+                                       LoadSceneMode mode = LoadSceneMode::Single);
+    // Reads the file on the next frame, builds on the one after, and activates at its end.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& path,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
+    // Runs after the new scene's Awake and OnEnable, before its Start.
+    Action<Scene&, LoadSceneMode> sceneLoaded;
+
+    // ---- frame
+    // One frame with the clock of the options: the frame step, or the monotonic clock.
+    void Frame();
+    // One frame of `realDelta` seconds.
+    void Step(double realDelta);
+    bool inFrame() const { return inFrame_; }
+
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> system) {
+        T* raw = system.get();
+        systemsByType_[std::type_index(typeid(T))] = raw;
+        systems_.push_back(std::move(system));
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        auto it = systemsByType_.find(std::type_index(typeid(T)));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Per-type state of singletons: kept by the world so that every world starts afresh.
+    template <class T>
+    T& Service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(std::make_shared<T>());
+        return *static_cast<T*>(slot.get());
+    }
+
+    // ---- called by objects and components
+    void OnActiveChanged(GameObject& object);
+    void OnEnabledChanged(Component& component);
+    void OnComponentAdded(Component& component);
+    // Moves `object` (owned elsewhere) under `parent`, or to the roots of `scene`.
+    void Reparent(GameObject& object, GameObject* parent, Scene* scene);
+    // Hands a detached tree (built by the loader) to a scene or a parent and activates it.
+    GameObject* Adopt(std::unique_ptr<GameObject> root, GameObject* parent, Scene* scene);
+    // Copies a tree without attaching it anywhere; no lifecycle runs.
+    std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
+    std::string TypeName(const Component& component) const;
+
+private:
+    friend class SceneBuilder;
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double due;
+    };
+    struct PendingLoad {
+        std::shared_ptr<SceneData> data;
+        LoadSceneMode mode;
+        std::shared_ptr<AsyncOperation> op;
+    };
+
+    static size_t IndexOf(const Component& c);
+    void Activate(GameObject& root);
+    void Deactivate(GameObject& root);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void RefreshActive(GameObject& root);
+    void RunStarts();
+    template <class F>
+    void ForEachUpdater(std::uint32_t hook, F&& f);
+    void ProcessDestroys();
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void TearDown(GameObject& object);
+    std::unique_ptr<GameObject> Detach(GameObject& object);
+    void ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode);
+    void AdvanceAsyncLoads();
+    void UnloadScene(Scene& scene);
+    template <class F>
+    void VisitObjects(bool includeInactive, F&& f) const;
+
+    const Registry& registry_;
+    Project project_;
+    WorldOptions options_;
+    Time time_;
+    double accumulator_ = 0.0;
+    std::chrono::steady_clock::time_point lastFrame_;
+    bool clockStarted_ = false;
+    bool inFrame_ = false;
+    bool tearingDown_ = false;
+    int nextSceneHandle_ = 1;
+
+    std::unique_ptr<AssetDatabase> assets_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> keptScene_;
+    Scene* activeScene_ = nullptr;
+
+    std::vector<Component*> updaters_;  // started, enabled components with per-frame hooks
+    size_t deadUpdaters_ = 0;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<PendingLoad> pendingLoads_;
+    std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> systemsByType_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    World* previousCurrent_ = nullptr;
+};
+
+// ---- templates
+
+template <class F>
+void World::VisitObjects(bool includeInactive, F&& f) const {
+    std::vector<GameObject*> stack;
+    auto visitScene = [&](const Scene& scene) {
+        for (auto it = scene.roots_.rbegin(); it != scene.roots_.rend(); ++it) {
+            stack.push_back(it->get());
+        }
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (!f(*o)) {
+                stack.clear();
+                return false;
+            }
+            for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+        }
+        return true;
+    };
+    for (const auto& s : scenes_) {
+        if (!visitScene(*s)) return;
+    }
+    visitScene(*keptScene_);
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    VisitObjects(includeInactive, [&](GameObject& o) {
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            Component* c = o.componentAt(i);
+            if (!includeInactive && !c->enabled()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        }
+        return true;
+    });
+    return out;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    VisitObjects(includeInactive, [&](GameObject& o) {
+        for (size_t i = 0; i < o.componentCount(); ++i) {
+            Component* c = o.componentAt(i);
+            if (!includeInactive && !c->enabled()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) {
+                found = t;
+                return false;
+            }
+        }
+        return true;
+    });
+    return found;
+}
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+// Foundation helpers of the game.
