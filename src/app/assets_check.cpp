@@ -1,0 +1,46 @@
+#include "app/assets_check.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "engine/core/log.hpp"
+#include "engine/core/scene_builder.hpp"
+#include "engine/core/world.hpp"
+
+namespace app {
+
+int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& registry,
+                engine::Project project) {
+    engine::WorldOptions options;
+    options.assetsRoot = assetsDir;
+    engine::World world(registry, std::move(project), options);
+
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(assetsDir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        const std::string rel = it->path().lexically_relative(assetsDir).generic_string();
+        if (rel != "project.json") files.push_back(rel);
+    }
+    std::sort(files.begin(), files.end());
+
+    int failures = 0;
+    for (const std::string& rel : files) {
+        try {
+            if (rel.rfind("scenes/", 0) == 0) {
+                engine::SceneBuilder::ReadScene(world, rel);
+            } else {
+                world.assets().Load(rel);
+            }
+        } catch (const engine::LoadError& e) {
+            engine::log::Error("{}", e.what());
+            ++failures;
+        }
+    }
+    std::printf("assets check: %zu files, %d bad\n", files.size(), failures);
+    return failures ? 1 : 0;
+}
+
+}  // namespace app

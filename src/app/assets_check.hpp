@@ -1,0 +1,13 @@
+#pragma once
+#include <filesystem>
+
+#include "engine/core/project.hpp"
+#include "engine/core/registry.hpp"
+
+namespace app {
+
+// Loads every scene, prefab and asset under the folder; logs each failure and returns 1 if any.
+int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& registry,
+                engine::Project project);
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#include "app/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/log.hpp"
+
+namespace app {
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"Springshot: a flick-racing game", "springshot"};
+    cli.set_help_flag("-h,--help", "Show this help and exit");
+    bool headless = false;
+    bool offscreen = false;
+    long frames = 0;
+    std::uint64_t seed = 0;
+    cli.add_option("--data-dir", o.dataDir, "Storage folder for saves, logs and screenshots");
+    cli.add_option("--assets", o.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
+    auto* headlessFlag = cli.add_flag("--headless", headless, "Run without a window or GL");
+    auto* offscreenFlag = cli.add_flag("--offscreen", offscreen, "Render without a display");
+    headlessFlag->excludes(offscreenFlag);
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source");
+    cli.add_option("--scene", o.scene, "Scene to start in: a file, or a path under the assets folder");
+    auto* framesOption = cli.add_option("--frames", frames, "Frames to run before exiting");
+    cli.add_option("--log-level", o.logLevel, "Console log level: info, warning or error")
+        ->check(CLI::IsMember({"info", "warning", "error"}));
+
+    auto* assets = cli.add_subcommand("assets", "Asset tools");
+    auto* check = assets->add_subcommand("check", "Load every scene, prefab and asset; exit 1 on the first bad one");
+    assets->require_subcommand(1);
+    // Options of the game may follow the subcommand too.
+    assets->fallthrough();
+    check->fallthrough();
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return {std::nullopt, 0, cli.help()};
+    } catch (const CLI::ParseError& e) {
+        return {std::nullopt, 2, std::string(e.what()) + "\n\n" + cli.help()};
+    }
+    if (check->parsed()) o.command = Command::AssetsCheck;
+    o.mode = headless ? Mode::Headless : offscreen ? Mode::Offscreen : Mode::Windowed;
+    if (framesOption->count()) {
+        if (frames < 0) return {std::nullopt, 2, "--frames must be 0 or more\n\n" + cli.help()};
+        o.frames = frames;
+    }
+    if (seedOption->count()) o.seed = seed;
+    if (o.command == Command::Play && o.mode == Mode::Headless && !o.frames) {
+        return {std::nullopt, 2, "--headless needs --frames N\n\n" + cli.help()};
+    }
+    return {o, 0, {}};
+}
+
+}  // namespace app

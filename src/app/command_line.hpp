@@ -1,0 +1,32 @@
+#pragma once
+// The game's command line. Wrong arguments give a usage message and exit code 2.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+enum class Command { Play, AssetsCheck };
+enum class Mode { Windowed, Offscreen, Headless };
+
+struct Options {
+    Command command = Command::Play;
+    Mode mode = Mode::Windowed;
+    std::string dataDir;     // empty: the platform's storage folder
+    std::string assetsDir;   // empty: the folder the build was configured with
+    std::string scene;       // empty: the project's first scene
+    std::optional<long> frames;
+    std::optional<std::uint64_t> seed;
+    std::string logLevel = "warning";
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // empty: exit with `exitCode` after printing `message`
+    int exitCode = 0;
+    std::string message;
+};
+
+ParseResult ParseCommandLine(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,161 @@
+// Whole-program runs of the springshot binary: exit codes and the error line of bad input.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("springshot-e2e-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Write("assets/project.json", "{}");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    RunResult Run(std::vector<std::string> args) {
+        args.insert(args.begin(), SPRINGSHOT_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        RunResult r;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        return r;
+    }
+
+    fs::path Write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p;
+    }
+
+    std::string DataDir() const { return (dir_ / "data").string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
+    const RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "30",
+                             "--seed", "7", "--data-dir", DataDir()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists(fs::path(DataDir()) / "springshot.log"));
+}
+
+TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--no-such-option"},
+        {"--headless", "--frames", "abc"},
+        {"--headless", "--frames", "-1"},
+        {"--headless"},  // runs forever otherwise
+        {"--headless", "--offscreen", "--frames", "1"},
+        {"--headless", "--frames", "1", "--log-level", "loud"},
+        {"assets"},
+    };
+    for (const auto& args : cases) {
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
+    }
+}
+
+// Each bad file gives exactly one error line that names the file and where in it.
+TEST_F(Cli, BadScenesGiveOneErrorLineAndExitTwo) {
+    Write("assets/prefabs/crate.json", R"({"name": "Crate", "components": [{"type": "Nope"}]})");
+    struct Case {
+        const char* name;
+        const char* text;  // null: the file is missing
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"missing.json", nullptr, "missing.json: /: no such scene file"},
+        {"not_json.json", "{\"objects\": [", "not_json.json: /: not valid JSON"},
+        {"wrong_type.json", R"({"objects": [{"name": 5}]})", "wrong_type.json: /objects/0/name: expected a name"},
+        {"unknown_type.json", R"({"objects": [{"components": [{"type": "Engine.Nothing"}]}]})",
+         "unknown_type.json: /objects/0/components/0/type: unknown component type"},
+        {"unknown_field.json", R"({"objects": [{"name": "a", "colour": 1}]})",
+         "unknown_field.json: /objects/0/colour: unknown key"},
+        {"missing_prefab.json", R"({"objects": [{"@id": "a"}, {"prefab": "prefabs/none.json"}]})",
+         "missing_prefab.json: /objects/1/prefab: no asset at"},
+        {"duplicate_id.json", R"({"objects": [{"@id": "a"}, {"@id": "a"}]})",
+         "duplicate_id.json: /objects/1/@id: id \"a\" is used twice"},
+        {"bad_prefab.json", R"({"objects": [{"prefab": "prefabs/crate.json"}]})",
+         "prefabs/crate.json: /components/0/type: unknown component type"},
+        {"bad_transform.json", R"({"objects": [{"transform": {"position": [1, 2]}}]})",
+         "bad_transform.json: /objects/0/transform/position: expected an array of 3 numbers"},
+    };
+    for (const Case& c : cases) {
+        const fs::path scene = c.text ? Write(c.name, c.text) : dir_ / c.name;
+        const RunResult r = Run({"--headless", "--frames", "5", "--assets", (dir_ / "assets").string(),
+                                 "--scene", scene.string(), "--data-dir", DataDir()});
+        EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+    }
+}
+
+TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
+    EXPECT_EQ(Run({"assets", "check", "--data-dir", DataDir()}).exitCode, 0);
+
+    Write("assets/project.json", R"({"scenes": ["scenes/a.json"]})");
+    Write("assets/scenes/a.json", R"({"objects": [{"name": "ok"}]})");
+    Write("assets/prefabs/b.json", R"({"name": "b", "children": [{"tag": "NoSuchTag"}]})");
+    const RunResult r = Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("prefabs/b.json: /children/0/tag: unknown tag"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, ABadProjectFileExitsTwo) {
+    Write("assets/project.json", R"({"fixedDeltaTime": "fast"})");
+    const RunResult r = Run({"--headless", "--frames", "1", "--assets", (dir_ / "assets").string(),
+                             "--data-dir", DataDir()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("project.json: /fixedDeltaTime: expected a number"), std::string::npos) << r.err;
+}
+
+}  // namespace
