@@ -1,1 +1,0 @@
-// Foundation helpers of the game.
