@@ -49,18 +49,20 @@ float Wrap360(float degrees) {
 
 Vector3 QuaternionToEuler(const Quaternion& qIn) {
     const Quaternion q = glm::normalize(qIn);
-    // Rotation matrix of q = Ry * Rx * Rz; m[col][row] in GLM.
+    // Rotation matrix of q = Ry * Rx * Rz; m[col][row] in GLM. Row 1 is (cx sz, cx cz, -sx).
     const glm::mat3 m = glm::mat3_cast(q);
-    // Row 1, column 2 of R is -sin(x).
-    const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x, y, z;
-    if (std::abs(sx) < 0.9999995f) {
-        x = std::asin(sx);
+    const float cx = std::hypot(m[0][1], m[1][1]);
+    // atan2 keeps the pitch exact next to the vertical, where asin(-m[2][1]) loses digits.
+    const float x = std::atan2(-m[2][1], cx);
+    float y, z;
+    if (cx > 1e-6f) {
         y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        // Roll from the entries that do not shrink with cos(x), undoing the yaw just found, so a
+        // pitch a hair short of the lock still gives the exact rotation back.
+        const float sy = std::sin(y), cy = std::cos(y);
+        z = std::atan2(sy * m[1][2] - cy * m[1][0], cy * m[0][0] - sy * m[0][2]);
     } else {
         // Gimbal lock: put the whole turn about the vertical into y.
-        x = sx > 0.0f ? glm::half_pi<float>() : -glm::half_pi<float>();
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
@@ -155,8 +157,14 @@ Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal) {
 float Repeat(float t, float length) {
     return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
 }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float InverseLerp(float a, float b, float v) {
+    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 
 }  // namespace engine
