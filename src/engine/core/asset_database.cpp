@@ -26,6 +26,7 @@ public:
     std::shared_ptr<Object> LoadAsset(const JsonPath& at, const std::string& path) override {
         const std::string normalized = AssetDatabase::Normalize(path);
         if (normalized.empty()) Fail(at, "\"" + path + "\" is not a path inside the assets folder");
+        if (db_.IsLoading(normalized)) Fail(at, "\"" + path + "\" refers back to itself");
         std::error_code ec;
         if (!db_.IsLoaded(normalized) && !std::filesystem::is_regular_file(db_.FileOf(normalized), ec)) {
             Fail(at, "no asset at \"" + path + "\"");

@@ -46,6 +46,8 @@ public:
     // Puts an asset made in code under a path, as if loaded from there.
     void Add(const std::string& path, std::shared_ptr<Object> asset);
     bool IsLoaded(const std::string& path) const;
+    // True while the asset is being read, so that a file naming itself is caught where it does.
+    bool IsLoading(const std::string& path) const { return loading_.count(Normalize(path)) > 0; }
 
     // Reads and parses a JSON file; throws LoadError.
     static Json ReadJsonFile(const std::filesystem::path& file, const std::string& shownName);

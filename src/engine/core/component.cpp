@@ -13,13 +13,17 @@ World& Component::world() const { return gameObject_->world(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
 
+const std::string& Component::name() const {
+    return gameObject_ ? gameObject_->name() : Object::name();
+}
+
 std::string Component::KindName() const {
     if (gameObject_ && type_) return gameObject_->world().registry().NameOf(*type_);
     return type_ ? type_->cppName : "Component";
 }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled || type_ == &TypeOf<Transform>()) return;  // no switch on a transform
     enabled_ = enabled;
     if (gameObject_) gameObject_->world().OnEnabledChanged(*this);
 }

@@ -34,6 +34,7 @@ public:
     World& world() const;
     const TypeInfo& type() const { return *type_; }
     std::string KindName() const override;
+    const std::string& name() const override;
 
     // Components on a type without an enabled switch (the transform) are always enabled.
     bool enabled() const { return enabled_; }

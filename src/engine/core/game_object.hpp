@@ -97,6 +97,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
+    bool tornDown_ = false;  // OnDisable and OnDestroy have run; only the memory is left
 };
 
 // ---- templates

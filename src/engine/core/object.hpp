@@ -23,14 +23,15 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::string& name() const { return name_; }
+    // A component goes by the name of its game object.
+    virtual const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     // Unique for the whole run, never reused.
     std::int64_t GetInstanceID() const { return id_; }
     // What kind of object this is, as shown in logs: "GameObject" or a component's type name.
     virtual std::string KindName() const = 0;
     // Name followed by the kind in parentheses.
-    std::string ToString() const { return name_ + " (" + KindName() + ")"; }
+    std::string ToString() const { return name() + " (" + KindName() + ")"; }
 
     const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
 

@@ -43,13 +43,13 @@ Routine::Suspend Routine::promise_type::await_transform(NextFrame) {
 
 Routine::Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
     state->wait = RoutineWait{RoutineWait::Kind::GameTime, TimeOf(state).frameCount,
-                              TimeOf(state).time + w.seconds, {}, {}};
+                              TimeOf(state).time + DelaySeconds(w.seconds), {}, {}};
     return {};
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     state->wait = RoutineWait{RoutineWait::Kind::RealTime, TimeOf(state).frameCount,
-                              TimeOf(state).realtimeSinceStartup + w.seconds, {}, {}};
+                              TimeOf(state).realtimeSinceStartup + DelaySeconds(w.seconds), {}, {}};
     return {};
 }
 
@@ -132,6 +132,18 @@ void RoutineScheduler::Finish(RoutineState& s) {
     if (!s.running && s.coroutine) {
         s.coroutine.destroy();
         s.coroutine = {};
+    }
+    // A nested routine is part of the routine that waits on it and ends with it; left running,
+    // it would later report to a parent that is gone.
+    if (s.wait.kind == RoutineWait::Kind::Child && s.wait.child) {
+        std::shared_ptr<RoutineState> child = std::move(s.wait.child);
+        s.wait = RoutineWait{};
+        child->waitingParent = nullptr;
+        if (child->running) {
+            child->stopRequested = true;
+        } else {
+            Finish(*child);
+        }
     }
     // A parent waiting on this routine goes on at once.
     if (RoutineState* parent = s.waitingParent) {
@@ -221,7 +233,7 @@ void RoutineScheduler::Advance() {
         }
         std::function<void()> fn = calls_[i].fn;
         if (calls_[i].repeatRate > 0.0f) {
-            calls_[i].due += calls_[i].repeatRate;
+            calls_[i].due += DelaySeconds(calls_[i].repeatRate);
         } else {
             calls_[i].cancelled = true;
         }
@@ -250,8 +262,9 @@ int RoutineScheduler::Invoke(Behaviour& host, std::function<void()> fn, float de
                    host.gameObject().name());
         return -1;
     }
-    calls_.push_back({Ref<Behaviour>(&host), world_.time().time + std::max(0.0f, delay),
-                      repeatRate, std::move(fn)});
+    calls_.push_back({Ref<Behaviour>(&host),
+                      world_.time().time + DelaySeconds(std::max(0.0f, delay)), repeatRate,
+                      std::move(fn)});
     return static_cast<int>(calls_.size()) - 1;
 }
 

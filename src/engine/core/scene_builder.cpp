@@ -96,6 +96,7 @@ std::shared_ptr<Object> SceneBuilder::LoadAsset(const JsonPath& at, const std::s
     const std::string normalized = AssetDatabase::Normalize(path);
     if (normalized.empty()) Fail(at, "\"" + path + "\" is not a path inside the assets folder");
     AssetDatabase& db = world_.assets();
+    if (db.IsLoading(normalized)) Fail(at, "\"" + path + "\" refers back to itself");
     std::error_code ec;
     if (!db.IsLoaded(normalized) && !std::filesystem::is_regular_file(db.FileOf(normalized), ec)) {
         Fail(at, "no asset at \"" + path + "\"");
@@ -335,6 +336,11 @@ void SceneBuilder::ApplyOverride(const Json& j, GameObject& root, const JsonPath
         if (type->matches(*c) && seen++ == index) found = c;
     }
     if (!found) Fail(at, "the prefab object has no " + componentName + " number " + std::to_string(index));
+    for (auto it = set->begin(); it != set->end(); ++it) {
+        if (!overridden_.emplace(found, it.key()).second) {
+            Fail(setAt.Key(it.key()), "\"" + it.key() + "\" is overridden twice");
+        }
+    }
     ReadFields(*set, *found, setAt, false);
 }
 

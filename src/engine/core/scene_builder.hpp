@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,9 @@ private:
     World& world_;
     std::string file_;
     std::unordered_map<std::string, Object*> ids_;
+    // Component fields already set by an override: a second read would leave the first one's
+    // pending references pointing into storage the second has replaced.
+    std::set<std::pair<const Component*, std::string>> overridden_;
     struct Deferred {
         std::string pointer;
         std::string reference;

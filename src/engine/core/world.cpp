@@ -1,6 +1,7 @@
 #include "engine/core/world.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/log.hpp"
 #include "engine/core/prefab.hpp"
@@ -300,7 +301,7 @@ void World::ForEachUpdater(std::uint32_t hook, F&& f) {
 void World::Destroy(Object* object, float delay) {
     if (!object) return;
     if (delay > 0.0f) {
-        delayedDestroys_.push_back({Ref<Object>(object), time_.time + delay});
+        delayedDestroys_.push_back({Ref<Object>(object), time_.time + DelaySeconds(delay)});
         return;
     }
     if (auto* o = dynamic_cast<GameObject*>(object)) {
@@ -326,8 +327,23 @@ void World::Destroy(Object* object, float delay) {
 }
 
 void World::TearDown(GameObject& object) {
-    for (size_t i = 0; i < object.children_.size(); ++i) TearDown(*object.children_[i]);
+    if (object.tornDown_) return;
+    object.tornDown_ = true;
+    // Children may leave or join while their callbacks run: look again after each one, so that
+    // every child still here when the memory goes has been torn down.
+    for (size_t i = 0; i < object.children_.size(); ++i) {
+        GameObject* child = object.children_[i].get();
+        if (child->tornDown_) continue;
+        TearDown(*child);
+        if (i >= object.children_.size() || object.children_[i].get() != child) {
+            i = static_cast<size_t>(-1);
+        }
+    }
     object.destroyQueued_ = true;
+    // Marked first, so that an OnDisable switching things back on cannot re-enable them.
+    for (size_t i = 0; i < object.componentCount(); ++i) {
+        object.componentAt(i)->destroyQueued_ = true;
+    }
     for (size_t i = 0; i < object.componentCount(); ++i) {
         DisableComponent(*object.componentAt(i));
     }
@@ -369,18 +385,43 @@ void World::ProcessDestroys() {
                 }
             }
         }
+        std::unordered_set<const GameObject*> doomed;
+        std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
         for (const Ref<Object>& ref : batch) {
             Object* o = ref.object();
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
-                std::unique_ptr<GameObject> owned = Detach(*go);
-                owned.reset();
+                auto* list = go->parent_  ? &go->parent_->children_
+                             : go->scene_ ? &go->scene_->roots_
+                                          : nullptr;
+                if (!list) continue;
+                doomed.insert(go);
+                lists.push_back(list);
             } else {
                 auto* c = static_cast<Component*>(o);
                 auto& list = c->gameObject_->components_;
                 std::erase_if(list, [&](const auto& p) { return p.get() == c; });
             }
         }
+        // One pass over each list that loses objects: destroying many siblings in one frame
+        // must not shift the list once for each of them.
+        std::sort(lists.begin(), lists.end());
+        lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+        std::vector<std::unique_ptr<GameObject>> freed;
+        for (auto* list : lists) {
+            auto kept = list->begin();
+            for (auto it = list->begin(); it != list->end(); ++it) {
+                if (doomed.count(it->get())) {
+                    (*it)->parent_ = nullptr;
+                    freed.push_back(std::move(*it));
+                } else {
+                    if (kept != it) *kept = std::move(*it);
+                    ++kept;
+                }
+            }
+            list->erase(kept, list->end());
+        }
+        freed.clear();
     }
 }
 
@@ -404,8 +445,13 @@ Scene* World::FindScene(const std::string& path) const {
 }
 
 void World::UnloadScene(Scene& scene) {
-    const size_t n = scene.roots_.size();
-    for (size_t i = 0; i < n && i < scene.roots_.size(); ++i) TearDown(*scene.roots_[i]);
+    // As with children: roots made or moved by the callbacks are looked at too.
+    for (size_t i = 0; i < scene.roots_.size(); ++i) {
+        GameObject* root = scene.roots_[i].get();
+        if (root->tornDown_) continue;
+        TearDown(*root);
+        if (i >= scene.roots_.size() || scene.roots_[i].get() != root) i = static_cast<size_t>(-1);
+    }
     scene.roots_.clear();
 }
 
@@ -429,13 +475,17 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& path, L
     auto op = std::make_shared<AsyncOperation>();
     op->path_ = path;
     op->mode_ = mode;
+    op->requestedFrame_ = time_.frameCount;
     asyncLoads_.push_back(op);
     return op;
 }
 
 void World::AdvanceAsyncLoads() {
     std::vector<std::shared_ptr<AsyncOperation>> finished;
-    for (auto& op : asyncLoads_) {
+    // Over a copy: the new scene's Awake and OnEnable may ask for further loads.
+    const std::vector<std::shared_ptr<AsyncOperation>> ops = asyncLoads_;
+    for (const auto& op : ops) {
+        if (op->requestedFrame_ >= time_.frameCount) continue;  // asked for during this frame
         try {
             if (op->stage_ == 0) {
                 op->data_ = SceneBuilder::ReadSceneFile(*this, op->path_);

@@ -53,6 +53,7 @@ private:
     std::string path_;
     LoadSceneMode mode_ = LoadSceneMode::Single;
     int stage_ = 0;
+    long requestedFrame_ = 0;  // frameCount when asked for; work begins on a later frame
     std::shared_ptr<SceneData> data_;
     bool done_ = false;
     float progress_ = 0.0f;
