@@ -32,6 +32,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     assets->fallthrough();
     check->fallthrough();
 
+    auto* saves = cli.add_subcommand("saves", "Save-file tools");
+    auto* show = saves->add_subcommand(
+        "show", "Print the decoded save records as JSON; exit 1 on a damaged file");
+    saves->require_subcommand(1);
+    saves->fallthrough();
+    show->fallthrough();
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -40,6 +47,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         return {std::nullopt, 2, std::string(e.what()) + "\n\n" + cli.help()};
     }
     if (check->parsed()) o.command = Command::AssetsCheck;
+    if (show->parsed()) o.command = Command::SavesShow;
     o.mode = headless ? Mode::Headless : offscreen ? Mode::Offscreen : Mode::Windowed;
     if (framesOption->count()) {
         if (frames < 0) return {std::nullopt, 2, "--frames must be 0 or more\n\n" + cli.help()};

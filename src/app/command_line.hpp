@@ -7,7 +7,7 @@
 
 namespace app {
 
-enum class Command { Play, AssetsCheck };
+enum class Command { Play, AssetsCheck, SavesShow };
 enum class Mode { Windowed, Offscreen, Headless };
 
 struct Options {

@@ -9,6 +9,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
+#include "game/progress/progress_settings.hpp"
+#include "game/progress/saves_report.hpp"
 
 #ifndef SPRINGSHOT_ASSETS_DIR
 #define SPRINGSHOT_ASSETS_DIR "assets"
@@ -31,6 +33,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     worldOptions.simulatedClock = true;
     worldOptions.assetsRoot = assetsDir;
     engine::World world(registry, std::move(project), worldOptions);
+    ProgressSettings::Configure(world, StorageFolder(o.dataDir));
 
     const std::string scene = o.scene.empty() ? world.project().firstScene : o.scene;
     if (scene.empty()) {
@@ -40,6 +43,22 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (world.LoadScene(scene)) return 2;  // the loader logged the error line
     const long frames = o.frames.value_or(0);
     for (long i = 0; i < frames; ++i) world.Frame();
+    return 0;
+}
+
+// The decoded records as one JSON object on stdout; a damaged file: its error line and exit 1.
+int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
+              const engine::Registry& registry, engine::Project project) {
+    engine::WorldOptions worldOptions;
+    worldOptions.assetsRoot = assetsDir;
+    engine::World world(registry, std::move(project), worldOptions);
+    ProgressSettings::Configure(world, StorageFolder(o.dataDir));
+    const SavesReport::Result report = SavesReport::Build(ProgressSettings::Of(world));
+    if (!report.error.empty()) {
+        engine::log::Error("{}", report.error);
+        return 1;
+    }
+    std::printf("%s\n", report.records.dump(2).c_str());
     return 0;
 }
 
@@ -63,6 +82,7 @@ int Run(const Options& o) {
     switch (o.command) {
         case Command::AssetsCheck: return CheckAssets(assetsDir, registry, std::move(project));
         case Command::Play: return Play(o, assetsDir, registry, std::move(project));
+        case Command::SavesShow: return ShowSaves(o, assetsDir, registry, std::move(project));
     }
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include <filesystem>
@@ -156,6 +158,80 @@ TEST_F(Cli, ABadProjectFileExitsTwo) {
                              "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("project.json: /fixedDeltaTime: expected a number"), std::string::npos) << r.err;
+}
+
+// ---- saves show
+
+// Written by openssl enc -des-cbc with the release keys (key = IV), from the compact JSON of a
+// player record and of a skin progress record.
+constexpr const char* kStoredRecord =
+    "+nBDME5RMC5rg6HO2ad8bme0qbPdz49kBlQmgvIrauxHmQ+lw065205Svc/L2Cxa3aCvb5D+P3JOWsHgPssRn7HCNUin"
+    "v5wMJeRa4nsVPChyOaAlUGi1rNH7848erBOJ2o2cyyDtBrnWCNwAgvnQMxBImJAHEPoizSv4HAIroXAZeWPI73ZK7lcl"
+    "HbqgMQ8vPOd3UmYwURyUjrQK5T7+buj/PMio806hf1Sd3btkfpaNLOjsNbiK5XSTnCT+FD2fNvUVmWxOyN4EPaeu4po6"
+    "aocbJU4A6Vjm7KHoxxveYq46ghasubH3YqHyeGAlj0ufPwWBNTY0ytF0HbANKPXXWpq/CpEMBC09mAbbWM84+CUNPbVW"
+    "W4FfvAEyNd49joLLFavqVwR6A60=";
+constexpr const char* kStoredSkinProgress =
+    "cALVr1jjKZUmmbiQ4cSrZV5h365WTZfkqgBsttCmna9NR/a/"
+    "C7Wh8ypmgjfvnewz1m28RtQQGbCzFcTITggA2D86XQvFHs+a";
+
+TEST_F(Cli, SavesShowPrintsNullForEachMissingFileAndCreatesNone) {
+    const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto shown = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(shown.dump(), R"({"userPreferences":null,"skinUnlock":null,"seenAds":null})");
+    for (const char* name : {"userPreferences.dat", "su.dat", "seenads.dat"}) {
+        EXPECT_FALSE(fs::exists(fs::path(DataDir()) / name)) << name;
+    }
+}
+
+TEST_F(Cli, SavesShowPrintsTheDecodedRecords) {
+    Write("data/userPreferences.dat", kStoredRecord);
+    Write("data/su.dat", kStoredSkinProgress);
+    Write("data/seenads.dat", R"({"listOfVisitedAds":["a","b"]})");
+    const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto shown = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(
+        shown["userPreferences"].dump(),
+        R"({"tutorialCompleted":true,"music":false,"sound":true,"vibration":false,"Coins":1234,)"
+        R"("gameRuns":7,"levelId":42,"levelCount":99,"HealthUpradeLvl":1,"DamageUpgradeLvl":2,)"
+        R"("IncomeUpgradeLvl":3,"skinsManager":{"unlockedSkinsProgress":["classic_red",)"
+        R"("classic_blue","lime"],"equipedSkin":"lime"}})");
+    EXPECT_EQ(shown["skinUnlock"].dump(),
+              R"({"skinsOrder":["lime","sunset"],"skins":["sunset"],"progress":3})");
+    EXPECT_EQ(shown["seenAds"].dump(), R"({"listOfVisitedAds":["a","b"]})");
+}
+
+TEST_F(Cli, SavesShowNamesADamagedFileAndExitsOne) {
+    struct Case {
+        const char* file;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"userPreferences.dat", "/2B/NKhDD6s="},  // enciphered with the other key
+        {"userPreferences.dat", ""},
+        {"su.dat", kStoredRecord},  // the player record's key
+        {"su.dat", "not base64"},
+        {"seenads.dat", "{\"listOfVisitedAds\": ["},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(DataDir());
+        Write("data/userPreferences.dat", kStoredRecord);
+        Write("data/su.dat", kStoredSkinProgress);
+        Write(std::string("data/") + c.file, c.text);
+        const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+        EXPECT_EQ(r.exitCode, 1) << c.file << " " << c.text;
+        EXPECT_NE(r.err.find(c.file + std::string(": cannot be decoded")), std::string::npos)
+            << c.file << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(Cli, SavesWithoutShowGivesUsageAndExitsTwo) {
+    const RunResult r = Run({"saves", "--data-dir", DataDir()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Whole-file reads and writes of the save files. A write never leaves a half-written save: the
+// new content goes to a temporary file beside the old one, is flushed to the disk, and then
+// renamed over it, so a crash or a power loss at any moment leaves either the old file or the
+// new one. A save that cannot be read is copied aside before anything overwrites it, so that
+// what the player had is never destroyed.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class SaveFile {
+public:
+    // The whole file as bytes; throws std::system_error naming the file.
+    static std::string ReadAll(const std::filesystem::path& path);
+    // Replaces (or creates) the file with `content` in one step; creates a missing folder.
+    // Throws std::system_error naming the file; the old file is then untouched.
+    static void WriteAtomically(const std::filesystem::path& path, std::string_view content);
+    // Copies the file to "<name>.damaged" beside it, or, when that holds other bytes already, to
+    // the first free "<name>.damaged.N". An identical copy is not made twice. Returns the copy's
+    // path; throws std::system_error.
+    static std::filesystem::path KeepDamaged(const std::filesystem::path& path);
+    // The temporary file a write goes through.
+    static std::filesystem::path TemporaryOf(const std::filesystem::path& path);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Every skin of the game in display order; the garage shows them, bots wear random ones, and
+// the default ones are owned from the first start.
+//
+//   {"type": "SkinsLibrary", "skins": ["skins/classic.json", "skins/red.json"]}
+
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.hpp"
+#include "engine/core/reflect.hpp"
+#include "game/progress/skin_data.hpp"
+
+class SkinsLibrary : public engine::Asset {
+public:
+    std::vector<engine::AssetRef<SkinData>> skins;
+
+    const std::vector<engine::AssetRef<SkinData>>& Skins() const { return skins; }
+    // The first skin with exactly this id, or null.
+    engine::AssetRef<SkinData> Find(const std::string& id) const;
+    // A skin drawn from the engine's random source, or null for an empty library.
+    engine::AssetRef<SkinData> GetRandom() const;
+    // Owns every default skin and makes sure a skin the library knows is equipped (the last
+    // default one, else the first skin), then saves the player record. Run once at boot.
+    void UnlockDefault() const;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("skins", skins);
+    }
+};

@@ -1,0 +1,106 @@
+#include "game/progress/skins_unlocker.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/log.hpp"
+#include "game/progress/encrypted_file.hpp"
+#include "game/progress/record_json.hpp"
+#include "game/progress/save_file.hpp"
+#include "game/progress/user_preferences.hpp"
+
+int SkinsUnlocker::Points() const {
+    // Fewer than one point per skin would unlock without a win, or divide by zero.
+    return std::max(1, static_cast<int>(unlockPoints));
+}
+
+bool SkinsUnlocker::AreSkinInitialized() const {
+    return unlockData_ && !unlockData_->skinsOrder.empty() && !unlockData_->skins.empty();
+}
+
+void SkinsUnlocker::LoadProgress() {
+    unlockData_ = UnlockProgressData{};
+    if (EncryptedFile::KEY().empty()) {
+        engine::log::Error("Skin progress: cannot read {}: the release settings give no key",
+                           FILE_NAME);
+    } else if (EncryptedFile::FileExists(FILE_NAME)) {
+        try {
+            unlockData_ = RecordJson::Read<UnlockProgressData>(EncryptedFile::ReadFile(FILE_NAME));
+        } catch (const std::exception& e) {
+            // A fresh start of the skin progress; the damaged file is kept for whoever looks.
+            std::string kept;
+            try {
+                const ProgressSettings& settings = ProgressSettings::Current();
+                kept = "; the file is kept as " +
+                       SaveFile::KeepDamaged(EncryptedFile::GetPath(settings, FILE_NAME)).string();
+            } catch (const std::exception& copyError) {
+                kept = std::string("; it could not be copied aside: ") + copyError.what();
+            }
+            engine::log::Error("Skin progress: cannot read {}: {}{}", FILE_NAME, e.what(), kept);
+        }
+    }
+    unlockData_->progress = std::clamp(unlockData_->progress, 0, Points());
+    if (unlockData_->skins.empty()) {
+        InitializeSkinsOrder();
+        InitializeUnlockSkins();
+    }
+}
+
+void SkinsUnlocker::InitializeSkinsOrder() {
+    if (!unlockData_->skinsOrder.empty() || !skinsLibrary) return;
+    for (const auto& skin : skinsLibrary->Skins()) {
+        if (skin && !skin->IsDefault()) unlockData_->skinsOrder.push_back(skin->ID());
+    }
+}
+
+void SkinsUnlocker::InitializeUnlockSkins() {
+    unlockData_->skins = unlockData_->skinsOrder;
+}
+
+void SkinsUnlocker::SaveProgress() {
+    try {
+        EncryptedFile::WriteFile(FILE_NAME, RecordJson::Write(*unlockData_));
+    } catch (const std::exception& e) {
+        engine::log::Error("Skin progress: cannot save {}: {}", FILE_NAME, e.what());
+    }
+}
+
+engine::AssetRef<SkinData> SkinsUnlocker::SkinBeingEarned() {
+    if (!skinsLibrary) return nullptr;
+    std::vector<std::string>& skins = unlockData_->skins;
+    for (int pass = 0; pass < 2; ++pass) {
+        while (!skins.empty()) {
+            if (auto skin = skinsLibrary->Find(skins.front())) return skin;
+            skins.erase(skins.begin());
+            unlockData_->progress = 0;
+        }
+        InitializeUnlockSkins();
+    }
+    return nullptr;
+}
+
+SkinUnlockProgress SkinsUnlocker::IncrementProgress(int amount) {
+    if (!AreSkinInitialized()) LoadProgress();
+    SkinUnlockProgress result;
+    result.skin = SkinBeingEarned();
+    // A library without skins to earn: nothing changes and nothing is written.
+    if (!result.skin) return result;
+
+    const int points = Points();
+    int& progress = unlockData_->progress;
+    result.oldProgress = static_cast<float>(progress) / static_cast<float>(points);
+    progress = std::clamp(progress + amount, 0, points);
+    result.progress = static_cast<float>(progress) / static_cast<float>(points);
+
+    if (result.progress >= 1.0f) {
+        if (UserPreferences* preferences = UserPreferences::instance()) {
+            preferences->playerData.skinsManager.Unlock(*result.skin);
+            preferences->playerData.skinsManager.Equip(*result.skin);
+        }
+        unlockData_->skins.erase(unlockData_->skins.begin());
+        progress = 0;
+        if (unlockData_->skins.empty()) InitializeUnlockSkins();
+    }
+    SaveProgress();
+    return result;
+}

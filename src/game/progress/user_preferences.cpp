@@ -1,0 +1,88 @@
+#include "game/progress/user_preferences.hpp"
+
+#include <exception>
+
+#include "engine/core/log.hpp"
+#include "game/progress/des.hpp"
+#include "game/progress/progress_settings.hpp"
+#include "game/progress/record_json.hpp"
+#include "game/progress/save_file.hpp"
+
+const std::string& UserPreferences::DESKey() const {
+    return ProgressSettings::RequireKey(ProgressSettings::Of(world()).userPreferencesKey,
+                                        "the player record");
+}
+
+std::filesystem::path UserPreferences::FilePath(const std::filesystem::path& storageFolder) const {
+    return storageFolder.string() + userPreferencesFile;
+}
+
+std::string UserPreferences::Encode(const PlayerData& record, const std::string& key) {
+    return DES::EncryptToBase64(RecordJson::Write(record), key);
+}
+
+PlayerData UserPreferences::Decode(const std::string& storedText, const std::string& key) {
+    return RecordJson::Read<PlayerData>(DES::DecryptFromBase64(storedText, key));
+}
+
+void UserPreferences::Awake() {
+    playerData = PlayerData{};
+    Load();
+}
+
+void UserPreferences::Load() {
+    const std::filesystem::path folder = ProgressSettings::Of(world()).persistentDataPath;
+    if (folder.empty()) {
+        engine::log::Error("User Preferences: no storage folder is set, so nothing is loaded");
+        return;
+    }
+    const std::filesystem::path path = FilePath(folder);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        engine::log::Info("User Preferences not exists");
+        return;
+    }
+    std::string key;
+    try {
+        key = DESKey();
+    } catch (const std::exception& e) {
+        engine::log::Error("User Preferences: cannot read {}: {}", path.string(), e.what());
+        return;
+    }
+    try {
+        playerData = Decode(SaveFile::ReadAll(path), key);
+    } catch (const std::exception& e) {
+        std::string kept;
+        try {
+            kept = "; the file is kept as " + SaveFile::KeepDamaged(path).string();
+        } catch (const std::exception& copyError) {
+            kept = std::string("; it could not be copied aside: ") + copyError.what();
+        }
+        engine::log::Error("User Preferences: cannot read {}: {}{}", path.string(), e.what(), kept);
+    }
+}
+
+bool UserPreferences::Save() {
+    return SaveLocal();
+}
+
+bool UserPreferences::SaveLocal() {
+    const std::filesystem::path folder = ProgressSettings::Of(world()).persistentDataPath;
+    if (folder.empty()) {
+        engine::log::Error("User Preferences: no storage folder is set, so nothing is saved");
+        return false;
+    }
+    const std::filesystem::path path = FilePath(folder);
+    try {
+        SaveFile::WriteAtomically(path, Encode(playerData, DESKey()));
+        return true;
+    } catch (const std::exception& e) {
+        engine::log::Error("User Preferences: cannot save {}: {}", path.string(), e.what());
+        return false;
+    }
+}
+
+bool UserPreferences::Clear() {
+    playerData = PlayerData{};
+    return SaveLocal();
+}

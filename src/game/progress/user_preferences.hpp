@@ -1,0 +1,50 @@
+#pragma once
+// The app-wide owner of the player record. Created on first use, it loads the record once;
+// callers change `playerData` and then call Save(). Nothing is saved on its own.
+//
+//   UserPreferences::instance()->playerData.levelId++;
+//   UserPreferences::instance()->Save();
+
+#include <filesystem>
+#include <string>
+
+#include "game/foundation/singleton.hpp"
+#include "game/progress/player_data.hpp"
+
+class UserPreferences : public Singleton<UserPreferences> {
+public:
+    static constexpr const char* kDefaultFile = "/userPreferences.dat";
+
+    // Appended as it stands to the storage folder, so it carries its own leading "/".
+    std::string userPreferencesFile = kDefaultFile;
+    PlayerData playerData;
+
+    // Key (and IV) of the record's file, from the release settings; throws std::runtime_error
+    // when they gave none.
+    const std::string& DESKey() const;
+
+    void Awake() override;
+    // Replaces the record by the stored one when the file exists. A file that cannot be read
+    // keeps the record as it was and is copied aside (see SaveFile::KeepDamaged), so that the
+    // next save does not destroy it.
+    void Load();
+    // Writes the whole record. False when it could not be written (the error is logged); the
+    // record in memory stays as it is.
+    bool Save();
+    // Back to a default record, written at once.
+    bool Clear();
+    // The record's file under `storageFolder`.
+    std::filesystem::path FilePath(const std::filesystem::path& storageFolder) const;
+
+    // The stored text of a record and back; Decode throws DesError or RecordJson::Error.
+    static std::string Encode(const PlayerData& record, const std::string& key);
+    static PlayerData Decode(const std::string& storedText, const std::string& key);
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("userPreferencesFile", userPreferencesFile);
+    }
+
+protected:
+    bool SaveLocal();
+};

@@ -1,0 +1,127 @@
+// Files kept through EncryptedFile, and the whole-file writes and damaged copies beneath them.
+
+#include "game/progress/encrypted_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "game/progress/des.hpp"
+#include "game/progress/save_file.hpp"
+#include "progress_test_support.hpp"
+
+namespace {
+
+using progress_test::FilesIn;
+using progress_test::ReadText;
+using progress_test::WriteText;
+
+class EncryptedFileTest : public progress_test::ProgressTest {};
+
+TEST_F(EncryptedFileTest, KeyComesFromTheRunningWorldsSettings) {
+    EXPECT_EQ(EncryptedFile::KEY(), progress_test::kFileKey);
+}
+
+TEST_F(EncryptedFileTest, AFileNeverWrittenReadsAsEmptyAndIsNotCreated) {
+    EXPECT_FALSE(EncryptedFile::FileExists("su.dat"));
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "");
+    EXPECT_FALSE(EncryptedFile::FileExists("su.dat"));
+    EXPECT_TRUE(FilesIn(data).empty());
+}
+
+TEST_F(EncryptedFileTest, WritesOnlyTheBase64TextDirectlyInTheStorageFolder) {
+    EncryptedFile::WriteFile("su.dat", "12345678");
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"su.dat"});      // no temporary left behind
+    EXPECT_EQ(ReadText(data / "su.dat"), "S3rOnzRaDCAhP8BpE/yeDg==");  // no newline, no header
+    EXPECT_TRUE(EncryptedFile::FileExists("su.dat"));
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "12345678");
+}
+
+TEST_F(EncryptedFileTest, OverwritingLeavesOnlyTheNewContent) {
+    EncryptedFile::WriteFile("su.dat", std::string(300, 'l'));
+    EncryptedFile::WriteFile("su.dat", "short");
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "short");
+    EXPECT_EQ(ReadText(data / "su.dat"), DES::EncryptToBase64("short", progress_test::kFileKey));
+}
+
+TEST_F(EncryptedFileTest, AFileWrittenByAnotherToolLoads) {
+    WriteText(data / "su.dat",
+              "cALVr1jjKZUmmbiQ4cSrZV5h365WTZfkqgBsttCmna9NR/a/"
+              "C7Wh8ypmgjfvnewz1m28RtQQGbCzFcTITggA2D86XQvFHs+a");
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"),
+              R"({"skinsOrder":["lime","sunset"],"skins":["sunset"],"progress":3})");
+}
+
+TEST_F(EncryptedFileTest, ReadingWithTheRecordKeyFails) {
+    EncryptedFile::WriteFile("su.dat", R"({"progress":1})");
+    ProgressSettings::Of(*world).encryptedFileKey = progress_test::kRecordKey;
+    EXPECT_THROW(EncryptedFile::ReadFile("su.dat"), DesError);
+}
+
+TEST_F(EncryptedFileTest, PathJoinsFolderAndNameWithOneSeparator) {
+    ProgressSettings s;
+    s.persistentDataPath = "/store";
+    EXPECT_EQ(EncryptedFile::GetPath(s, "su.dat"), "/store/su.dat");
+    s.persistentDataPath = "/store/";
+    EXPECT_EQ(EncryptedFile::GetPath(s, "su.dat"), "/store/su.dat");
+}
+
+// Without a folder the files would land wherever the game was started from.
+TEST_F(EncryptedFileTest, WithoutAStorageFolderNothingIsReadOrWritten) {
+    ProgressSettings::Of(*world).persistentDataPath.clear();
+    EXPECT_FALSE(EncryptedFile::FileExists("su.dat"));
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "");
+    EXPECT_THROW(EncryptedFile::WriteFile("su.dat", "x"), std::runtime_error);
+}
+
+TEST_F(EncryptedFileTest, WithoutAKeyNothingIsWritten) {
+    ProgressSettings::Of(*world).encryptedFileKey.clear();
+    EXPECT_THROW(EncryptedFile::WriteFile("su.dat", "x"), std::runtime_error);
+    EXPECT_FALSE(EncryptedFile::FileExists("su.dat"));
+}
+
+TEST_F(EncryptedFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    EncryptedFile::WriteFile("su.dat", "old");
+    ::chmod(data.c_str(), 0555);
+    EXPECT_THROW(EncryptedFile::WriteFile("su.dat", "new"), std::system_error);
+    ::chmod(data.c_str(), 0755);
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "old");
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"su.dat"});
+}
+
+TEST_F(EncryptedFileTest, AFailedWriteOverAFolderKeepsItAndLeavesNoTemporary) {
+    std::filesystem::create_directories(data / "su.dat" / "inside");
+    EXPECT_THROW(EncryptedFile::WriteFile("su.dat", "new"), std::system_error);
+    EXPECT_TRUE(std::filesystem::is_directory(data / "su.dat" / "inside"));
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"su.dat"});
+}
+
+TEST_F(EncryptedFileTest, AStrayTemporaryFromAnInterruptedWriteIsReused) {
+    WriteText(SaveFile::TemporaryOf(data / "su.dat"), "half a wri");
+    EncryptedFile::WriteFile("su.dat", "whole");
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "whole");
+    EXPECT_EQ(FilesIn(data), std::vector<std::string>{"su.dat"});
+}
+
+TEST_F(EncryptedFileTest, AWriteCreatesAMissingStorageFolder) {
+    std::filesystem::remove_all(data);
+    EncryptedFile::WriteFile("su.dat", "x");
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "x");
+}
+
+TEST_F(EncryptedFileTest, DamagedCopiesKeepEveryDistinctDamagedFileOnce) {
+    const auto file = data / "su.dat";
+    WriteText(file, "garbage one");
+    EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged");
+    EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged");  // same bytes: no new copy
+    WriteText(file, "garbage two");
+    EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged.2");
+    EXPECT_EQ(ReadText(data / "su.dat.damaged"), "garbage one");
+    EXPECT_EQ(ReadText(data / "su.dat.damaged.2"), "garbage two");
+    EXPECT_EQ(ReadText(file), "garbage two");  // the original stays until a save replaces it
+    EXPECT_EQ(FilesIn(data).size(), 3u);
+}
+
+}  // namespace
