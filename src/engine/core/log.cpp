@@ -42,8 +42,14 @@ void Init(const std::filesystem::path& storageDir, Level consoleLevel) {
     if (storageDir.empty()) return;
     try {
         std::filesystem::create_directories(storageDir);
+        // Each run starts a fresh log; the one before stays beside it.
+        const auto current = storageDir / "springshot.log";
+        std::error_code ec;
+        if (std::filesystem::exists(current, ec)) {
+            std::filesystem::rename(current, storageDir / "springshot.prev.log", ec);
+        }
         auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(
-            (storageDir / "springshot.log").string(), true);
+            current.string(), true);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         file->set_level(spdlog::level::info);
         sinks.push_back(file);

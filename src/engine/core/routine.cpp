@@ -215,6 +215,10 @@ void RoutineScheduler::Advance() {
             log::Error("Wait of a routine on '{}' failed: {}", host->gameObject().name(), e.what());
             Finish(*s);
             continue;
+        } catch (...) {
+            log::Error("Wait of a routine on '{}' failed", host->gameObject().name());
+            Finish(*s);
+            continue;
         }
         if (ready) Resume(*s);
     }
@@ -241,6 +245,8 @@ void RoutineScheduler::Advance() {
             fn();
         } catch (const std::exception& e) {
             log::Error("Delayed call on '{}' failed: {}", host->gameObject().name(), e.what());
+        } catch (...) {
+            log::Error("Delayed call on '{}' failed", host->gameObject().name());
         }
     }
     std::erase_if(calls_, [](const DelayedCall& c) { return c.cancelled; });

@@ -4,12 +4,8 @@
 
 namespace engine {
 
-namespace {
-int nextHandle = 1;
-}
-
-Scene::Scene(std::string name, std::string path, int buildIndex)
-    : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex), handle_(nextHandle++) {}
+Scene::Scene(std::string name, std::string path, int buildIndex, int handle)
+    : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex), handle_(handle) {}
 
 Scene::~Scene() = default;
 

@@ -13,7 +13,8 @@ enum class LoadSceneMode { Single, Additive };
 
 class Scene {
 public:
-    Scene(std::string name, std::string path, int buildIndex);
+    // `handle` is unique among the scenes of one world.
+    Scene(std::string name, std::string path, int buildIndex, int handle);
     ~Scene();
 
     const std::string& name() const { return name_; }

@@ -33,9 +33,9 @@ World::World(const Registry& registry, Project project, WorldOptions options)
       assets_(std::make_unique<AssetDatabase>(*this, options_.assetsRoot)),
       routines_(*this) {
     time_.fixedDeltaTime = project_.fixedDeltaTime;
-    scenes_.push_back(std::make_unique<Scene>("Untitled", "", -1));
+    scenes_.push_back(std::make_unique<Scene>("Untitled", "", -1, nextSceneHandle_++));
     activeScene_ = scenes_.back().get();
-    keptScene_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1);
+    keptScene_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1, nextSceneHandle_++);
     previousCurrent_ = current;
     current = this;
 }
@@ -517,7 +517,8 @@ void World::ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode) {
         old.clear();
         time_.timeSinceLevelLoad = 0.0;
     }
-    scenes_.push_back(std::make_unique<Scene>(data->name, data->path, project_.SceneIndex(data->path)));
+    scenes_.push_back(std::make_unique<Scene>(data->name, data->path,
+                                              project_.SceneIndex(data->path), nextSceneHandle_++));
     Scene& scene = *scenes_.back();
     if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;
     std::vector<GameObject*> roots;
