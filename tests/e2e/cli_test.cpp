@@ -50,13 +50,16 @@ protected:
     RunResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), SPRINGSHOT_BINARY);
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         pid_t pid = 0;
         RunResult r;
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
@@ -117,7 +120,8 @@ TEST_F(Cli, BadScenesGiveOneErrorLineAndExitTwo) {
     const Case cases[] = {
         {"missing.json", nullptr, "missing.json: /: no such scene file"},
         {"not_json.json", "{\"objects\": [", "not_json.json: /: not valid JSON"},
-        {"wrong_type.json", R"({"objects": [{"name": 5}]})", "wrong_type.json: /objects/0/name: expected a name"},
+        {"wrong_type.json", R"({"objects": [{"name": 5}]})",
+         "wrong_type.json: /objects/0/name: expected a name"},
         {"unknown_type.json", R"({"objects": [{"components": [{"type": "Engine.Nothing"}]}]})",
          "unknown_type.json: /objects/0/components/0/type: unknown component type"},
         {"unknown_field.json", R"({"objects": [{"name": "a", "colour": 1}]})",
@@ -133,8 +137,9 @@ TEST_F(Cli, BadScenesGiveOneErrorLineAndExitTwo) {
     };
     for (const Case& c : cases) {
         const fs::path scene = c.text ? Write(c.name, c.text) : dir_ / c.name;
-        const RunResult r = Run({"--headless", "--frames", "5", "--assets", (dir_ / "assets").string(),
-                                 "--scene", scene.string(), "--data-dir", DataDir()});
+        const RunResult r =
+            Run({"--headless", "--frames", "5", "--assets", (dir_ / "assets").string(), "--scene",
+                 scene.string(), "--data-dir", DataDir()});
         EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
@@ -147,9 +152,11 @@ TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
     Write("assets/project.json", R"({"scenes": ["scenes/a.json"]})");
     Write("assets/scenes/a.json", R"({"objects": [{"name": "ok"}]})");
     Write("assets/prefabs/b.json", R"({"name": "b", "children": [{"tag": "NoSuchTag"}]})");
-    const RunResult r = Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
+    const RunResult r =
+        Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("prefabs/b.json: /children/0/tag: unknown tag"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("prefabs/b.json: /children/0/tag: unknown tag"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(Cli, ABadProjectFileExitsTwo) {
@@ -157,7 +164,8 @@ TEST_F(Cli, ABadProjectFileExitsTwo) {
     const RunResult r = Run({"--headless", "--frames", "1", "--assets", (dir_ / "assets").string(),
                              "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("project.json: /fixedDeltaTime: expected a number"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("project.json: /fixedDeltaTime: expected a number"), std::string::npos)
+        << r.err;
 }
 
 // ---- saves show

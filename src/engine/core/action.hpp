@@ -26,7 +26,9 @@ public:
         Remove(MakeKey(owner, fn));
     }
     // A free function.
-    void Register(void (*fn)(Args...)) { entries_.push_back(Entry{MakeKey(nullptr, fn), &FreeThunk, nullptr}); }
+    void Register(void (*fn)(Args...)) {
+        entries_.push_back(Entry{MakeKey(nullptr, fn), &FreeThunk, nullptr});
+    }
     void Unregister(void (*fn)(Args...)) { Remove(MakeKey(nullptr, fn)); }
     // Any callable, named by an owner and a key of the caller's choice.
     void Register(const void* owner, const void* key, std::function<void(Args...)> fn) {
@@ -39,7 +41,8 @@ public:
     void Raise(Args... args) const {
         if (entries_.empty()) return;
         const std::vector<Entry> snapshot = entries_;
-        for (const Entry& e : snapshot) e.thunk(e, args...);
+        for (const Entry& e : snapshot)
+            e.thunk(e, args...);
     }
 
     size_t count() const { return entries_.size(); }

@@ -28,7 +28,8 @@ public:
         if (normalized.empty()) Fail(at, "\"" + path + "\" is not a path inside the assets folder");
         if (db_.IsLoading(normalized)) Fail(at, "\"" + path + "\" refers back to itself");
         std::error_code ec;
-        if (!db_.IsLoaded(normalized) && !std::filesystem::is_regular_file(db_.FileOf(normalized), ec)) {
+        if (!db_.IsLoaded(normalized) &&
+            !std::filesystem::is_regular_file(db_.FileOf(normalized), ec)) {
             Fail(at, "no asset at \"" + path + "\"");
         }
         return db_.Load(normalized);
@@ -67,7 +68,9 @@ std::string AssetDatabase::Normalize(std::string_view path) {
 
 Json AssetDatabase::ReadJsonFile(const std::filesystem::path& file, const std::string& shownName) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError(shownName, "", std::string("cannot read the file: ") + std::strerror(errno));
+    if (!in)
+        throw LoadError(shownName, "",
+                        std::string("cannot read the file: ") + std::strerror(errno));
     std::stringstream buffer;
     buffer << in.rdbuf();
     try {
@@ -93,7 +96,8 @@ std::shared_ptr<Object> AssetDatabase::Load(const std::string& pathIn) {
     const std::string path = Normalize(pathIn);
     if (path.empty()) throw LoadError(pathIn, "", "not a path inside the assets folder");
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
-    if (loading_.count(path)) throw LoadError(path, "", "refers back to itself through other assets");
+    if (loading_.count(path))
+        throw LoadError(path, "", "refers back to itself through other assets");
     loading_.insert(path);
     struct Done {
         std::set<std::string>& set;
@@ -117,7 +121,8 @@ std::shared_ptr<Object> AssetDatabase::Load(const std::string& pathIn) {
 
 std::shared_ptr<Object> AssetDatabase::LoadJsonAsset(const std::string& path) {
     const Json j = ReadJsonFile(FileOf(path), path);
-    if (!j.is_object()) throw LoadError(path, "", std::string("expected an object, found ") + JsonTypeName(j));
+    if (!j.is_object())
+        throw LoadError(path, "", std::string("expected an object, found ") + JsonTypeName(j));
     auto typeIt = j.find("type");
     if (typeIt == j.end()) {
         auto prefab = std::make_shared<Prefab>(SceneBuilder::BuildPrefab(world_, j, path));
@@ -129,7 +134,8 @@ std::shared_ptr<Object> AssetDatabase::LoadJsonAsset(const std::string& path) {
     const std::string typeName = typeIt->get<std::string>();
     const TypeInfo* type = world_.registry().Find(typeName);
     if (!type) reader.Fail(top.Key("type"), "unknown asset type \"" + typeName + "\"");
-    if (type->isComponent || !type->create) reader.Fail(top.Key("type"), "\"" + typeName + "\" is not an asset type");
+    if (type->isComponent || !type->create)
+        reader.Fail(top.Key("type"), "\"" + typeName + "\" is not an asset type");
     std::shared_ptr<Object> asset(type->create().release());
     asset->SetName(std::filesystem::path(path).stem().string());
     const size_t seen = type->read ? type->read(*asset, j, reader, top) : 0;

@@ -8,10 +8,18 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(const std::string& tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
 const std::string& Component::name() const {
     return gameObject_ ? gameObject_->name() : Object::name();
@@ -31,15 +39,23 @@ void Component::SetEnabled(bool enabled) {
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return world().routines().Start(*this, std::move(routine));
 }
-void Behaviour::StopRoutine(const RoutineHandle& handle) { world().routines().Stop(handle); }
-void Behaviour::StopAllRoutines() { world().routines().StopAll(*this); }
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    world().routines().Stop(handle);
+}
+void Behaviour::StopAllRoutines() {
+    world().routines().StopAll(*this);
+}
 void Behaviour::Invoke(std::function<void()> fn, float seconds) {
     world().routines().Invoke(*this, std::move(fn), seconds, 0.0f);
 }
 void Behaviour::InvokeRepeating(std::function<void()> fn, float seconds, float repeatRate) {
     world().routines().Invoke(*this, std::move(fn), seconds, repeatRate);
 }
-void Behaviour::CancelInvoke() { world().routines().CancelInvokes(*this); }
-bool Behaviour::IsInvoking() const { return world().routines().IsInvoking(*this); }
+void Behaviour::CancelInvoke() {
+    world().routines().CancelInvokes(*this);
+}
+bool Behaviour::IsInvoking() const {
+    return world().routines().IsInvoking(*this);
+}
 
 }  // namespace engine

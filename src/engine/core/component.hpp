@@ -76,7 +76,7 @@ private:
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;
-    bool enabledState_ = false;    // OnEnable ran and OnDisable has not
+    bool enabledState_ = false;  // OnEnable ran and OnDisable has not
     bool destroyQueued_ = false;
     bool pendingStart_ = false;
     std::int32_t updateSlot_ = -1;  // index in the world's per-frame list

@@ -42,7 +42,8 @@ std::optional<Value> ReadArg(const Json& j, ValueKind kind) {
                 return Value(Vector3{j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return std::nullopt;
 }
@@ -85,56 +86,55 @@ void ReadBinding(const Json& j, EventBinding& out, ValueKind raisedKind, ReadCon
     if (arg) argCopy = *arg;
     const Registry* registry = &ctx.registry();
     EventBinding* field = &out;
-    ctx.DeferReference(at.Key("target"), reference,
-                       [=](Object& resolved) -> std::string {
-                           Object* targetObject = &resolved;
-                           const std::vector<OpInfo>* ops = nullptr;
-                           std::string typeName;
-                           auto* go = dynamic_cast<GameObject*>(&resolved);
-                           if (!componentName.empty()) {
-                               const TypeInfo* type = registry->Find(componentName);
-                               GameObject* host = go ? go : &dynamic_cast<Component&>(resolved).gameObject();
-                               targetObject = nullptr;
-                               for (size_t i = 0; i < host->componentCount(); ++i) {
-                                   if (type->matches(*host->componentAt(i))) {
-                                       targetObject = host->componentAt(i);
-                                       break;
-                                   }
-                               }
-                               if (!targetObject) return "the target has no " + componentName;
-                               ops = &type->operations;
-                               typeName = componentName;
-                           } else if (go) {
-                               ops = &GameObjectOperations();
-                               typeName = "GameObject";
-                           } else {
-                               auto& c = dynamic_cast<Component&>(resolved);
-                               ops = &c.type().operations;
-                               typeName = registry->NameOf(c.type());
-                           }
-                           const OpInfo* op = nullptr;
-                           for (const OpInfo& o : *ops) {
-                               if (o.name == method) op = &o;
-                           }
-                           if (!op) return typeName + " has no bindable operation \"" + method + "\"";
-                           if (argCopy) {
-                               if (op->argKind == ValueKind::None) {
-                                   return "\"" + method + "\" takes no argument";
-                               }
-                               std::optional<Value> v = ReadArg(*argCopy, op->argKind);
-                               if (!v) {
-                                   return std::string("\"arg\" must be ") + ValueKindName(op->argKind) +
-                                          " for \"" + method + "\"";
-                               }
-                               field->arg = std::move(v);
-                           } else if (op->argKind != ValueKind::None && op->argKind != raisedKind) {
-                               return "\"" + method + "\" takes " + ValueKindName(op->argKind) +
-                                      " but the list passes " + ValueKindName(raisedKind);
-                           }
-                           field->target = Ref<Object>(targetObject);
-                           field->op = op;
-                           return {};
-                       });
+    ctx.DeferReference(at.Key("target"), reference, [=](Object& resolved) -> std::string {
+        Object* targetObject = &resolved;
+        const std::vector<OpInfo>* ops = nullptr;
+        std::string typeName;
+        auto* go = dynamic_cast<GameObject*>(&resolved);
+        if (!componentName.empty()) {
+            const TypeInfo* type = registry->Find(componentName);
+            GameObject* host = go ? go : &dynamic_cast<Component&>(resolved).gameObject();
+            targetObject = nullptr;
+            for (size_t i = 0; i < host->componentCount(); ++i) {
+                if (type->matches(*host->componentAt(i))) {
+                    targetObject = host->componentAt(i);
+                    break;
+                }
+            }
+            if (!targetObject) return "the target has no " + componentName;
+            ops = &type->operations;
+            typeName = componentName;
+        } else if (go) {
+            ops = &GameObjectOperations();
+            typeName = "GameObject";
+        } else {
+            auto& c = dynamic_cast<Component&>(resolved);
+            ops = &c.type().operations;
+            typeName = registry->NameOf(c.type());
+        }
+        const OpInfo* op = nullptr;
+        for (const OpInfo& o : *ops) {
+            if (o.name == method) op = &o;
+        }
+        if (!op) return typeName + " has no bindable operation \"" + method + "\"";
+        if (argCopy) {
+            if (op->argKind == ValueKind::None) {
+                return "\"" + method + "\" takes no argument";
+            }
+            std::optional<Value> v = ReadArg(*argCopy, op->argKind);
+            if (!v) {
+                return std::string("\"arg\" must be ") + ValueKindName(op->argKind) + " for \"" +
+                       method + "\"";
+            }
+            field->arg = std::move(v);
+        } else if (op->argKind != ValueKind::None && op->argKind != raisedKind) {
+            return "\"" + method + "\" takes " + ValueKindName(op->argKind) +
+                   " but the list passes " + ValueKindName(raisedKind);
+        }
+        field->target = Ref<Object>(targetObject);
+        field->op = op;
+        return {};
+    });
 }
 
 void InvokeBinding(const EventBinding& b, const Value& raised) {

@@ -41,9 +41,11 @@ public:
         Value raised;
         if constexpr (sizeof...(Args) == 1) raised = (ArgTraits<Args>::To(args), ...);
         const std::vector<EventBinding> bindings = bindings_;
-        for (const EventBinding& b : bindings) detail::InvokeBinding(b, raised);
+        for (const EventBinding& b : bindings)
+            detail::InvokeBinding(b, raised);
         const auto listeners = listeners_;
-        for (const auto& [id, fn] : listeners) fn(args...);
+        for (const auto& [id, fn] : listeners)
+            fn(args...);
     }
     // Listeners added from code run after the authored bindings.
     int AddListener(std::function<void(Args...)> fn) {

@@ -20,7 +20,8 @@ void AppendEscaped(std::string& out, std::string_view key) {
 
 std::string JsonPath::ToPointer() const {
     std::vector<const JsonPath*> steps;
-    for (const JsonPath* p = this; p; p = p->parent) steps.push_back(p);
+    for (const JsonPath* p = this; p; p = p->parent)
+        steps.push_back(p);
     std::string out;
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         const JsonPath* p = *it;
@@ -43,15 +44,23 @@ LoadError::LoadError(std::string f, std::string p, std::string m)
 
 const char* JsonTypeName(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
     }
 }
 

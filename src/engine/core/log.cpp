@@ -13,9 +13,12 @@ namespace {
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
-        case Level::Info: return spdlog::level::info;
-        case Level::Warning: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warning:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -48,8 +51,7 @@ void Init(const std::filesystem::path& storageDir, Level consoleLevel) {
         if (std::filesystem::exists(current, ec)) {
             std::filesystem::rename(current, storageDir / "springshot.prev.log", ec);
         }
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(
-            current.string(), true);
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(current.string(), true);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         file->set_level(spdlog::level::info);
         sinks.push_back(file);
@@ -71,7 +73,9 @@ bool ParseLevel(std::string_view text, Level& out) {
     return true;
 }
 
-void Write(Level level, std::string_view message) { Logger()->log(ToSpd(level), "{}", message); }
+void Write(Level level, std::string_view message) {
+    Logger()->log(ToSpd(level), "{}", message);
+}
 
 struct Capture::Sink : spdlog::sinks::base_sink<std::mutex> {
     std::vector<Entry> entries;
@@ -88,7 +92,9 @@ protected:
     void flush_() override {}
 };
 
-Capture::Capture() : sink_(std::make_shared<Sink>()) { Logger()->sinks().push_back(sink_); }
+Capture::Capture() : sink_(std::make_shared<Sink>()) {
+    Logger()->sinks().push_back(sink_);
+}
 
 Capture::~Capture() {
     auto& sinks = Logger()->sinks();
@@ -102,13 +108,15 @@ std::vector<Capture::Entry> Capture::entries() const {
 
 size_t Capture::Count(Level level) const {
     size_t n = 0;
-    for (const auto& e : entries()) n += e.level == level;
+    for (const auto& e : entries())
+        n += e.level == level;
     return n;
 }
 
 size_t Capture::Count(Level level, std::string_view part) const {
     size_t n = 0;
-    for (const auto& e : entries()) n += e.level == level && e.text.find(part) != std::string::npos;
+    for (const auto& e : entries())
+        n += e.level == level && e.text.find(part) != std::string::npos;
     return n;
 }
 

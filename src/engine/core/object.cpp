@@ -12,6 +12,8 @@ Object::Object() : handle_(std::make_shared<ObjectHandle>()), id_(nextInstanceId
     handle_->object = this;
 }
 
-Object::~Object() { handle_->object = nullptr; }
+Object::~Object() {
+    handle_->object = nullptr;
+}
 
 }  // namespace engine

@@ -53,8 +53,7 @@ public:
     Ref(T* p) { Assign(p); }
     Ref(T& p) { Assign(&p); }
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) {
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other) {
         Assign(other.get());
     }
 

@@ -13,7 +13,8 @@ Project::Project() {
     layers[2] = "Ignore Raycast";
     layers[4] = "Water";
     layers[5] = "UI";
-    tags = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+    tags = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+            "MainCamera", "Player",  "GameController"};
     collisionMatrix.fill(0xFFFFFFFFu);
 }
 
@@ -59,12 +60,14 @@ namespace {
 }
 
 float Number(const std::string& file, const std::string& pointer, const Json& j) {
-    if (!j.is_number()) Fail(file, pointer, std::string("expected a number, found ") + JsonTypeName(j));
+    if (!j.is_number())
+        Fail(file, pointer, std::string("expected a number, found ") + JsonTypeName(j));
     return j.get<float>();
 }
 
 std::string Text(const std::string& file, const std::string& pointer, const Json& j) {
-    if (!j.is_string()) Fail(file, pointer, std::string("expected a string, found ") + JsonTypeName(j));
+    if (!j.is_string())
+        Fail(file, pointer, std::string("expected a string, found ") + JsonTypeName(j));
     return j.get<std::string>();
 }
 
@@ -80,9 +83,11 @@ Project Project::Load(const std::filesystem::path& path) {
         const std::string at = "/" + key;
         const Json& v = it.value();
         if (key == "layers") {
-            if (!v.is_array() || v.size() > 32) Fail(file, at, "expected an array of up to 32 names");
+            if (!v.is_array() || v.size() > 32)
+                Fail(file, at, "expected an array of up to 32 names");
             p.layers = {};
-            for (size_t i = 0; i < v.size(); ++i) p.layers[i] = Text(file, at + "/" + std::to_string(i), v[i]);
+            for (size_t i = 0; i < v.size(); ++i)
+                p.layers[i] = Text(file, at + "/" + std::to_string(i), v[i]);
         } else if (key == "tags") {
             if (!v.is_array()) Fail(file, at, "expected an array of tags");
             p.tags = {"Untagged"};
@@ -94,7 +99,8 @@ Project Project::Load(const std::filesystem::path& path) {
             if (!v.is_array()) Fail(file, at, "expected an array of layer pairs");
             for (size_t i = 0; i < v.size(); ++i) {
                 const std::string pairAt = at + "/" + std::to_string(i);
-                if (!v[i].is_array() || v[i].size() != 2) Fail(file, pairAt, "expected a pair of layer names");
+                if (!v[i].is_array() || v[i].size() != 2)
+                    Fail(file, pairAt, "expected a pair of layer names");
                 const int a = p.LayerIndex(Text(file, pairAt + "/0", v[i][0]));
                 const int b = p.LayerIndex(Text(file, pairAt + "/1", v[i][1]));
                 if (a < 0 || b < 0) Fail(file, pairAt, "unknown layer");
@@ -102,7 +108,8 @@ Project Project::Load(const std::filesystem::path& path) {
             }
         } else if (key == "gravity") {
             if (!v.is_array() || v.size() != 3) Fail(file, at, "expected [x, y, z]");
-            for (int i = 0; i < 3; ++i) p.gravity[i] = Number(file, at + "/" + std::to_string(i), v[i]);
+            for (int i = 0; i < 3; ++i)
+                p.gravity[i] = Number(file, at + "/" + std::to_string(i), v[i]);
         } else if (key == "fixedDeltaTime") {
             p.fixedDeltaTime = Number(file, at, v);
             if (p.fixedDeltaTime <= 0.0f) Fail(file, at, "must be above 0");

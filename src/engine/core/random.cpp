@@ -11,13 +11,15 @@ std::mt19937_64& Generator() {
 }
 }  // namespace
 
-void InitState(std::uint64_t seed) { Generator().seed(seed); }
+void InitState(std::uint64_t seed) {
+    Generator().seed(seed);
+}
 
 int Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     // Rejection keeps every value equally likely; std distributions differ between libraries.
-    const std::uint64_t span = static_cast<std::uint64_t>(
-        static_cast<std::int64_t>(maxExclusive) - static_cast<std::int64_t>(minInclusive));
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
+                                                          static_cast<std::int64_t>(minInclusive));
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
     do {

@@ -24,7 +24,8 @@ void ReadFloats(ReadContext& ctx, const JsonPath& at, const Json& j, float* out,
         ctx.Fail(at, "expected an array of " + std::to_string(n) + " numbers, found " +
                          (j.is_array() ? std::to_string(j.size()) + " entries" : JsonTypeName(j)));
     }
-    for (size_t i = 0; i < n; ++i) out[i] = ReadNumber(ctx, at.Index(static_cast<long>(i)), j[i]);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = ReadNumber(ctx, at.Index(static_cast<long>(i)), j[i]);
 }
 
 std::string CheckReferenceText(ReadContext& ctx, const JsonPath& at, const Json& j) {
@@ -52,8 +53,9 @@ void FieldTraits<Quaternion>::Read(const Json& j, Quaternion& out, ReadContext& 
         out = glm::normalize(Quaternion(q[3], q[0], q[1], q[2]));
         return;
     }
-    ctx.Fail(at, std::string("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], found ") +
-                     JsonTypeName(j));
+    ctx.Fail(at,
+             std::string("expected Euler angles [x, y, z] or a quaternion [x, y, z, w], found ") +
+                 JsonTypeName(j));
 }
 
 Json FieldTraits<Quaternion>::Write(const Quaternion& q) {
@@ -66,9 +68,11 @@ void FieldTraits<Color>::Read(const Json& j, Color& out, ReadContext& ctx, const
         const std::string& s = j.get_ref<const std::string&>();
         const bool shapeOk = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                              s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!shapeOk) ctx.Fail(at, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
+        if (!shapeOk)
+            ctx.Fail(at, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"" + s + "\"");
         auto channel = [&](size_t i) {
-            return static_cast<float>(std::strtol(s.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
+            return static_cast<float>(std::strtol(s.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) /
+                   255.0f;
         };
         out = Color{channel(0), channel(1), channel(2), s.size() == 9 ? channel(3) : 1.0f};
         return;
@@ -79,10 +83,13 @@ void FieldTraits<Color>::Read(const Json& j, Color& out, ReadContext& ctx, const
         out = Color{c[0], c[1], c[2], c[3]};
         return;
     }
-    ctx.Fail(at, std::string("expected a colour [r, g, b(, a)] or \"#rrggbb\", found ") + JsonTypeName(j));
+    ctx.Fail(at, std::string("expected a colour [r, g, b(, a)] or \"#rrggbb\", found ") +
+                     JsonTypeName(j));
 }
 
-Json FieldTraits<Color>::Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json FieldTraits<Color>::Write(const Color& c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 
 void FieldTraits<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ctx,
                                   const JsonPath& at) {
@@ -109,8 +116,10 @@ void JsonReadVisitor::CheckUnknown(const std::vector<std::string>& fieldNames,
     for (auto it = json_.begin(); it != json_.end(); ++it) {
         const std::string& key = it.key();
         bool known = false;
-        for (std::string_view r : reserved_) known = known || r == key;
-        for (const std::string& f : fieldNames) known = known || f == key;
+        for (std::string_view r : reserved_)
+            known = known || r == key;
+        for (const std::string& f : fieldNames)
+            known = known || f == key;
         if (!known) ctx_.Fail(at_.Key(key), "unknown field \"" + key + "\" of " + typeName);
     }
 }

@@ -71,7 +71,7 @@ struct EnumNames {
 
 template <class T>
 concept Reflectable = requires(T& t, int& visitor) {
-    { t.template Reflect<int>(visitor) };
+    {t.template Reflect<int>(visitor)};
 };
 
 template <class T, class Enable = void>
@@ -105,8 +105,10 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
     static void Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& at) {
         if (j.is_number_integer() && j.get<std::int64_t>() >= std::numeric_limits<T>::min() &&
             (j.is_number_unsigned()
-                 ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
-                 : j.get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max()))) {
+                 ? j.get<std::uint64_t>() <=
+                       static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                 : j.get<std::int64_t>() <=
+                       static_cast<std::int64_t>(std::numeric_limits<T>::max()))) {
             out = static_cast<T>(j.is_number_unsigned() ? j.get<std::uint64_t>()
                                                         : j.get<std::int64_t>());
             return;
@@ -135,14 +137,16 @@ struct FieldTraits<std::string> : PlainCopy<std::string> {
 };
 
 template <glm::length_t N>
-struct FieldTraits<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, float, glm::defaultp>> {
+struct FieldTraits<glm::vec<N, float, glm::defaultp>>
+    : PlainCopy<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static void Read(const Json& j, V& out, ReadContext& ctx, const JsonPath& at) {
         detail::ReadFloats(ctx, at, j, &out[0], N);
     }
     static Json Write(const V& v) {
         Json a = Json::array();
-        for (glm::length_t i = 0; i < N; ++i) a.push_back(v[i]);
+        for (glm::length_t i = 0; i < N; ++i)
+            a.push_back(v[i]);
         return a;
     }
 };
@@ -205,11 +209,13 @@ struct FieldTraits<std::vector<E>> {
     }
     static void Copy(const std::vector<E>& src, std::vector<E>& dst, CopyContext& ctx) {
         dst.resize(src.size());
-        for (size_t i = 0; i < src.size(); ++i) FieldTraits<E>::Copy(src[i], dst[i], ctx);
+        for (size_t i = 0; i < src.size(); ++i)
+            FieldTraits<E>::Copy(src[i], dst[i], ctx);
     }
     static Json Write(const std::vector<E>& v) {
         Json a = Json::array();
-        for (const E& e : v) a.push_back(FieldTraits<E>::Write(e));
+        for (const E& e : v)
+            a.push_back(FieldTraits<E>::Write(e));
         return a;
     }
 };
@@ -246,14 +252,12 @@ struct FieldTraits<Ref<T>> {
             dst = Ref<T>(dynamic_cast<T*>(mapped));
         }
     }
-    static Json Write(const Ref<T>& r) {
-        return r ? Json(r.object()->name()) : Json(nullptr);
-    }
+    static Json Write(const Ref<T>& r) { return r ? Json(r.object()->name()) : Json(nullptr); }
 };
 
 // An authored asset, shared by everything that names it: "assets/skins/red.json", or null.
 template <class T>
-    requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct FieldTraits<std::shared_ptr<T>> : PlainCopy<std::shared_ptr<T>> {
     static void Read(const Json& j, std::shared_ptr<T>& out, ReadContext& ctx, const JsonPath& at) {
         out.reset();
@@ -261,11 +265,10 @@ struct FieldTraits<std::shared_ptr<T>> : PlainCopy<std::shared_ptr<T>> {
         if (!j.is_string()) detail::WrongType(ctx, at, "an asset path", j);
         std::shared_ptr<Object> asset = ctx.LoadAsset(at, j.get<std::string>());
         out = std::dynamic_pointer_cast<T>(asset);
-        if (!out) ctx.Fail(at, "\"" + j.get<std::string>() + "\" is not an asset of the required type");
+        if (!out)
+            ctx.Fail(at, "\"" + j.get<std::string>() + "\" is not an asset of the required type");
     }
-    static Json Write(const std::shared_ptr<T>& a) {
-        return a ? Json(a->name()) : Json(nullptr);
-    }
+    static Json Write(const std::shared_ptr<T>& a) { return a ? Json(a->name()) : Json(nullptr); }
 };
 
 // Visits a reflectable object's fields and reads each one present in a JSON object; keys that
@@ -287,7 +290,8 @@ public:
     void Operation(std::string_view, M) {}
 
     // Fails on the first key that is neither a field nor reserved. `fieldNames` lists the fields.
-    void CheckUnknown(const std::vector<std::string>& fieldNames, const std::string& typeName) const;
+    void CheckUnknown(const std::vector<std::string>& fieldNames,
+                      const std::string& typeName) const;
     size_t seen() const { return seen_; }
 
 private:
@@ -347,8 +351,7 @@ public:
 
 // Plain data structs with a Reflect member read from a JSON object of their fields.
 template <class T>
-    requires(Reflectable<T> && !std::is_base_of_v<Object, T>)
-struct FieldTraits<T> {
+requires(Reflectable<T> && !std::is_base_of_v<Object, T>) struct FieldTraits<T> {
     static const std::vector<std::string>& Names() {
         static const std::vector<std::string> names = [] {
             T probe{};

@@ -44,10 +44,13 @@ const std::string& Registry::NameOf(const TypeInfo& type) const {
 
 std::vector<std::string> Registry::Names() const {
     std::vector<std::string> out;
-    for (const auto& [name, type] : byName_) out.push_back(name);
+    for (const auto& [name, type] : byName_)
+        out.push_back(name);
     return out;
 }
 
-void RegisterCoreTypes(Registry& registry) { registry.Register<Transform>("Transform"); }
+void RegisterCoreTypes(Registry& registry) {
+    registry.Register<Transform>("Transform");
+}
 
 }  // namespace engine

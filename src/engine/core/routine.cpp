@@ -33,7 +33,9 @@ bool RoutineHandle::running() const {
 // ---------------------------------------------------------------- waits
 
 namespace {
-const Time& TimeOf(const RoutineState* s) { return s->world->time(); }
+const Time& TimeOf(const RoutineState* s) {
+    return s->world->time();
+}
 }  // namespace
 
 Routine::Suspend Routine::promise_type::await_transform(NextFrame) {
@@ -42,26 +44,32 @@ Routine::Suspend Routine::promise_type::await_transform(NextFrame) {
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitForSeconds w) {
-    state->wait = RoutineWait{RoutineWait::Kind::GameTime, TimeOf(state).frameCount,
-                              TimeOf(state).time + DelaySeconds(w.seconds), {}, {}};
+    state->wait = RoutineWait{RoutineWait::Kind::GameTime,
+                              TimeOf(state).frameCount,
+                              TimeOf(state).time + DelaySeconds(w.seconds),
+                              {},
+                              {}};
     return {};
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-    state->wait = RoutineWait{RoutineWait::Kind::RealTime, TimeOf(state).frameCount,
-                              TimeOf(state).realtimeSinceStartup + DelaySeconds(w.seconds), {}, {}};
+    state->wait = RoutineWait{RoutineWait::Kind::RealTime,
+                              TimeOf(state).frameCount,
+                              TimeOf(state).realtimeSinceStartup + DelaySeconds(w.seconds),
+                              {},
+                              {}};
     return {};
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitUntil w) {
-    state->wait = RoutineWait{RoutineWait::Kind::Until, TimeOf(state).frameCount, 0.0,
-                              std::move(w.predicate), {}};
+    state->wait = RoutineWait{
+        RoutineWait::Kind::Until, TimeOf(state).frameCount, 0.0, std::move(w.predicate), {}};
     return {};
 }
 
 Routine::Suspend Routine::promise_type::await_transform(WaitWhile w) {
-    state->wait = RoutineWait{RoutineWait::Kind::While, TimeOf(state).frameCount, 0.0,
-                              std::move(w.predicate), {}};
+    state->wait = RoutineWait{
+        RoutineWait::Kind::While, TimeOf(state).frameCount, 0.0, std::move(w.predicate), {}};
     return {};
 }
 
@@ -71,14 +79,16 @@ Routine::Suspend Routine::promise_type::await_transform(Routine child) {
     auto childState = state->world->routines().Launch(*host, child.Release());
     if (!childState || childState->done) return Suspend{true};
     childState->waitingParent = state;
-    state->wait = RoutineWait{RoutineWait::Kind::Child, TimeOf(state).frameCount, 0.0, {}, childState};
+    state->wait =
+        RoutineWait{RoutineWait::Kind::Child, TimeOf(state).frameCount, 0.0, {}, childState};
     return {};
 }
 
 // ---------------------------------------------------------------- scheduler
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& s : routines_) s->waitingParent = nullptr;
+    for (auto& s : routines_)
+        s->waitingParent = nullptr;
     routines_.clear();
 }
 
@@ -187,12 +197,18 @@ bool RoutineScheduler::Ready(const RoutineState& s) const {
     if (t.frameCount <= w.sinceFrame) return false;
     switch (w.kind) {
         case RoutineWait::Kind::None:
-        case RoutineWait::Kind::Frame: return true;
-        case RoutineWait::Kind::GameTime: return t.time + 1e-9 >= w.until;
-        case RoutineWait::Kind::RealTime: return t.realtimeSinceStartup + 1e-9 >= w.until;
-        case RoutineWait::Kind::Until: return !w.predicate || w.predicate();
-        case RoutineWait::Kind::While: return !w.predicate || !w.predicate();
-        case RoutineWait::Kind::Child: return !w.child || w.child->done;
+        case RoutineWait::Kind::Frame:
+            return true;
+        case RoutineWait::Kind::GameTime:
+            return t.time + 1e-9 >= w.until;
+        case RoutineWait::Kind::RealTime:
+            return t.realtimeSinceStartup + 1e-9 >= w.until;
+        case RoutineWait::Kind::Until:
+            return !w.predicate || w.predicate();
+        case RoutineWait::Kind::While:
+            return !w.predicate || !w.predicate();
+        case RoutineWait::Kind::Child:
+            return !w.child || w.child->done;
     }
     return true;
 }

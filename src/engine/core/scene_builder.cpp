@@ -11,7 +11,8 @@ namespace {
 
 const Json& Expect(const Json& j, Json::value_t type, const char* what, ReadContext& ctx,
                    const JsonPath& at) {
-    const bool ok = type == Json::value_t::number_integer ? j.is_number_integer() : j.type() == type;
+    const bool ok =
+        type == Json::value_t::number_integer ? j.is_number_integer() : j.type() == type;
     if (!ok) detail::WrongType(ctx, at, what, j);
     return j;
 }
@@ -24,7 +25,8 @@ std::shared_ptr<SceneData> SceneBuilder::ReadSceneFile(World& world, const std::
     auto data = std::make_shared<SceneData>();
     const std::string underAssets = AssetDatabase::Normalize(path);
     std::error_code ec;
-    if (!underAssets.empty() && std::filesystem::is_regular_file(world.assets().FileOf(underAssets), ec)) {
+    if (!underAssets.empty() &&
+        std::filesystem::is_regular_file(world.assets().FileOf(underAssets), ec)) {
         data->file = world.assets().FileOf(underAssets);
         data->path = underAssets;
     } else if (std::filesystem::is_regular_file(path, ec)) {
@@ -110,14 +112,17 @@ int SceneBuilder::LayerIndex(const JsonPath& at, const std::string& name) const 
     return i;
 }
 
-const Registry& SceneBuilder::registry() const { return world_.registry(); }
+const Registry& SceneBuilder::registry() const {
+    return world_.registry();
+}
 
 // ---------------------------------------------------------------- objects
 
 void SceneBuilder::DeclareId(const Json& j, Object& o, const JsonPath& at) {
     Expect(j, Json::value_t::string, "an id string", *this, at);
     const std::string& id = j.get_ref<const std::string&>();
-    if (id.empty() || id.find('/') != std::string::npos) Fail(at, "an id must be a name without '/'");
+    if (id.empty() || id.find('/') != std::string::npos)
+        Fail(at, "an id must be a name without '/'");
     if (!ids_.emplace(id, &o).second) Fail(at, "id \"" + id + "\" is used twice");
 }
 
@@ -190,7 +195,8 @@ void SceneBuilder::ReadHeaderKey(const std::string& key, const Json& v, GameObje
     if (key == "name") {
         o.SetName(Expect(v, Json::value_t::string, "a name", *this, at).get<std::string>());
     } else if (key == "tag") {
-        const std::string tag = Expect(v, Json::value_t::string, "a tag", *this, at).get<std::string>();
+        const std::string tag =
+            Expect(v, Json::value_t::string, "a tag", *this, at).get<std::string>();
         if (!world_.project().HasTag(tag)) Fail(at, "unknown tag \"" + tag + "\"");
         o.tag_ = tag;
     } else if (key == "layer") {
@@ -246,7 +252,8 @@ void SceneBuilder::ReadComponents(const Json& j, GameObject& o, const JsonPath& 
             Expect(*typeIt, Json::value_t::string, "a type name", *this, typeAt).get<std::string>();
         const TypeInfo* type = world_.registry().Find(typeName);
         if (!type) Fail(typeAt, "unknown component type \"" + typeName + "\"");
-        if (!type->isComponent || !type->create) Fail(typeAt, "\"" + typeName + "\" is not a component type");
+        if (!type->isComponent || !type->create)
+            Fail(typeAt, "\"" + typeName + "\" is not a component type");
         if (type == &TypeOf<Transform>()) Fail(typeAt, "every object has its transform already");
         Component* c = o.AddComponent(*type);
         ReadFields(cj, *c, ca, true);
@@ -284,7 +291,8 @@ void SceneBuilder::ReadFields(const Json& j, Component& c, const JsonPath& at, b
         const std::string& typeName = world_.registry().NameOf(type);
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const bool isReserved = key == "enabled" || (allowType && (key == "type" || key == "@id"));
+            const bool isReserved =
+                key == "enabled" || (allowType && (key == "type" || key == "@id"));
             if (!isReserved && !type.HasField(key)) {
                 Fail(at.Key(key), "unknown field \"" + key + "\" of " + typeName);
             }
@@ -302,9 +310,11 @@ void SceneBuilder::ApplyOverride(const Json& j, GameObject& root, const JsonPath
         const std::string& key = it.key();
         const JsonPath keyAt = at.Key(key);
         if (key == "path") {
-            path = Expect(*it, Json::value_t::string, "a child path", *this, keyAt).get<std::string>();
+            path =
+                Expect(*it, Json::value_t::string, "a child path", *this, keyAt).get<std::string>();
         } else if (key == "component") {
-            componentName = Expect(*it, Json::value_t::string, "a type name", *this, keyAt).get<std::string>();
+            componentName =
+                Expect(*it, Json::value_t::string, "a type name", *this, keyAt).get<std::string>();
         } else if (key == "index") {
             FieldTraits<int>::Read(*it, index, *this, keyAt);
         } else if (key == "set") {
@@ -335,7 +345,8 @@ void SceneBuilder::ApplyOverride(const Json& j, GameObject& root, const JsonPath
         Component* c = target->componentAt(i);
         if (type->matches(*c) && seen++ == index) found = c;
     }
-    if (!found) Fail(at, "the prefab object has no " + componentName + " number " + std::to_string(index));
+    if (!found)
+        Fail(at, "the prefab object has no " + componentName + " number " + std::to_string(index));
     for (auto it = set->begin(); it != set->end(); ++it) {
         if (!overridden_.emplace(found, it.key()).second) {
             Fail(setAt.Key(it.key()), "\"" + it.key() + "\" is overridden twice");
@@ -356,8 +367,10 @@ void SceneBuilder::ResolveReferences() {
             GameObject* base = dynamic_cast<GameObject*>(target);
             if (!base) base = &static_cast<Component*>(target)->gameObject();
             Transform* t = base->transform().Find(ref.substr(slash + 1));
-            if (!t) throw LoadError(file_, d.pointer, "\"" + id + "\" has no child \"" +
-                                                          std::string(ref.substr(slash + 1)) + "\"");
+            if (!t)
+                throw LoadError(
+                    file_, d.pointer,
+                    "\"" + id + "\" has no child \"" + std::string(ref.substr(slash + 1)) + "\"");
             target = &t->gameObject();
         }
         const std::string error = d.assign(*target);

@@ -7,7 +7,9 @@ namespace engine {
 // A delay written as a float (0.1f, 1.0f / 60) is only as exact as a float, and may lie a
 // rounding above the time the author meant; it counts as passed within that rounding, so that a
 // wait of six frames at 60 Hz ends on the sixth and not on the seventh.
-inline double DelaySeconds(float seconds) { return static_cast<double>(seconds) * (1.0 - 1.2e-7); }
+inline double DelaySeconds(float seconds) {
+    return static_cast<double>(seconds) * (1.0 - 1.2e-7);
+}
 
 struct Time {
     double time = 0.0;                  // scaled game time since start

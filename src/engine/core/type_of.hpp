@@ -19,23 +19,23 @@ public:
 
     template <class C, class R>
     void Operation(std::string_view name, R (C::*fn)()) {
-        ops_.push_back(OpInfo{std::string(name), ValueKind::None,
-                              [fn](Object& target, const Value&) {
-                                  auto* self = dynamic_cast<C*>(&target);
-                                  if (!self) return false;
-                                  (self->*fn)();
-                                  return true;
-                              }});
+        ops_.push_back(
+            OpInfo{std::string(name), ValueKind::None, [fn](Object& target, const Value&) {
+                       auto* self = dynamic_cast<C*>(&target);
+                       if (!self) return false;
+                       (self->*fn)();
+                       return true;
+                   }});
     }
     template <class C, class R, class A>
     void Operation(std::string_view name, R (C::*fn)(A)) {
-        ops_.push_back(OpInfo{std::string(name), ArgTraits<A>::kind,
-                              [fn](Object& target, const Value& arg) {
-                                  auto* self = dynamic_cast<C*>(&target);
-                                  if (!self || !ArgTraits<A>::Ok(arg)) return false;
-                                  (self->*fn)(ArgTraits<A>::From(arg));
-                                  return true;
-                              }});
+        ops_.push_back(
+            OpInfo{std::string(name), ArgTraits<A>::kind, [fn](Object& target, const Value& arg) {
+                       auto* self = dynamic_cast<C*>(&target);
+                       if (!self || !ArgTraits<A>::Ok(arg)) return false;
+                       (self->*fn)(ArgTraits<A>::From(arg));
+                       return true;
+                   }});
     }
 
 private:

@@ -83,8 +83,7 @@ struct ArgTraits<T&> {
     static decltype(auto) From(const Value& v) { return ArgTraits<std::remove_cv_t<T>>::From(v); }
 };
 template <class T>
-    requires(std::is_polymorphic_v<T>)
-struct ArgTraits<T&> {
+requires(std::is_polymorphic_v<T>) struct ArgTraits<T&> {
     static constexpr ValueKind kind = ValueKind::Object;
     static Value To(T& v) { return ArgTraits<T*>::To(&v); }
     static bool Ok(const Value& v) {

@@ -42,7 +42,8 @@ World::World(const Registry& registry, Project project, WorldOptions options)
 
 World::~World() {
     tearingDown_ = true;
-    for (auto& s : scenes_) UnloadScene(*s);
+    for (auto& s : scenes_)
+        UnloadScene(*s);
     UnloadScene(*keptScene_);
     scenes_.clear();
     pendingLoads_.clear();
@@ -50,7 +51,9 @@ World::~World() {
     if (current == this) current = previousCurrent_;
 }
 
-World* World::Current() { return current; }
+World* World::Current() {
+    return current;
+}
 
 std::string World::TypeName(const Component& component) const {
     return registry_.NameOf(component.type());
@@ -144,7 +147,8 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> root, GameObject* parent, S
     GameObject* raw = root.get();
     auto setScene = [](auto& self, GameObject& o, Scene* s) -> void {
         o.scene_ = s;
-        for (auto& c : o.children_) self(self, *c, s);
+        for (auto& c : o.children_)
+            self(self, *c, s);
     };
     setScene(setScene, *raw, parent ? parent->scene_ : scene);
     raw->parent_ = parent;
@@ -165,7 +169,8 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
         list = &object.scene_->roots_;
     }
     if (!list) return nullptr;
-    auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &object; });
+    auto it =
+        std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &object; });
     if (it == list->end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     list->erase(it);
@@ -181,7 +186,8 @@ void World::Reparent(GameObject& object, GameObject* parent, Scene* scene) {
 
 void World::DontDestroyOnLoad(GameObject& object) {
     GameObject* root = &object;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     if (!root->scene_ || root->scene_ == keptScene_.get()) return;
     Reparent(*root, nullptr, keptScene_.get());
 }
@@ -204,7 +210,9 @@ void World::OnEnabledChanged(Component& c) {
     }
 }
 
-void World::OnActiveChanged(GameObject& object) { RefreshActive(object); }
+void World::OnActiveChanged(GameObject& object) {
+    RefreshActive(object);
+}
 
 void World::EnableComponent(Component& c) {
     if (c.enabledState_ || c.destroyQueued_ || tearingDown_) return;
@@ -245,13 +253,15 @@ void World::RefreshActive(GameObject& root) {
             o.activeInHierarchy_ = now;
             (now ? turnedOn : turnedOff).push_back(&o);
         }
-        for (auto& c : o.children_) self(self, *c, now);
+        for (auto& c : o.children_)
+            self(self, *c, now);
     };
     const bool parentActive =
         root.parent_ ? root.parent_->activeInHierarchy_ : (root.scene_ != nullptr && !tearingDown_);
     walk(walk, root, parentActive);
     for (GameObject* o : turnedOff) {
-        for (size_t i = 0; i < o->componentCount(); ++i) DisableComponent(*o->componentAt(i));
+        for (size_t i = 0; i < o->componentCount(); ++i)
+            DisableComponent(*o->componentAt(i));
     }
     for (GameObject* o : turnedOn) {
         for (size_t i = 0; i < o->componentCount(); ++i) {
@@ -506,14 +516,16 @@ void World::AdvanceAsyncLoads() {
         finished.push_back(op);
     }
     std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
-    for (auto& op : finished) op->completed.Raise(*op);
+    for (auto& op : finished)
+        op->completed.Raise(*op);
 }
 
 void World::ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode) {
     if (mode == LoadSceneMode::Single) {
         std::vector<std::unique_ptr<Scene>> old;
         old.swap(scenes_);
-        for (auto& s : old) UnloadScene(*s);
+        for (auto& s : old)
+            UnloadScene(*s);
         old.clear();
         time_.timeSinceLevelLoad = 0.0;
     }
@@ -526,13 +538,15 @@ void World::ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode) {
         roots.push_back(root.get());
         auto setScene = [&](auto& self, GameObject& o) -> void {
             o.scene_ = &scene;
-            for (auto& c : o.children_) self(self, *c);
+            for (auto& c : o.children_)
+                self(self, *c);
         };
         setScene(setScene, *root);
         scene.roots_.push_back(std::move(root));
     }
     data->roots.clear();
-    for (GameObject* r : roots) RefreshActive(*r);
+    for (GameObject* r : roots)
+        RefreshActive(*r);
     sceneLoaded.Raise(scene, mode);
 }
 
@@ -596,7 +610,8 @@ void World::Step(double realDelta) {
     ++time_.frameCount;
 
     // 2. input
-    for (auto& s : systems_) s->PollInput(*this);
+    for (auto& s : systems_)
+        s->PollInput(*this);
 
     // 3. fixed steps
     accumulator_ += scaled;
@@ -605,10 +620,10 @@ void World::Step(double realDelta) {
         accumulator_ -= fixed;
         time_.fixedTime += fixed;
         time_.inFixedStep = true;
-        ForEachUpdater(kHookFixedUpdate, [](Component& c) {
-            Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); });
-        });
-        for (auto& s : systems_) s->FixedStep(*this, static_cast<float>(fixed));
+        ForEachUpdater(kHookFixedUpdate,
+                       [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        for (auto& s : systems_)
+            s->FixedStep(*this, static_cast<float>(fixed));
         time_.inFixedStep = false;
     }
 
@@ -620,21 +635,25 @@ void World::Step(double realDelta) {
     routines_.Advance();
 
     // 6. animation, late update
-    for (auto& s : systems_) s->Animate(*this);
+    for (auto& s : systems_)
+        s->Animate(*this);
     ForEachUpdater(kHookLateUpdate,
                    [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
 
     // 7. render
-    for (auto& s : systems_) s->Render(*this);
+    for (auto& s : systems_)
+        s->Render(*this);
 
     // 8. end of frame
     ProcessDestroys();
     std::vector<PendingLoad> loads;
     loads.swap(pendingLoads_);
-    for (auto& l : loads) ActivateScene(std::move(l.data), l.mode);
+    for (auto& l : loads)
+        ActivateScene(std::move(l.data), l.mode);
     AdvanceAsyncLoads();
     ProcessDestroys();  // what the scene changes queued
-    for (auto& s : systems_) s->EndOfFrame(*this);
+    for (auto& s : systems_)
+        s->EndOfFrame(*this);
     if (deadUpdaters_ > 64 && deadUpdaters_ * 4 > updaters_.size()) {
         std::erase(updaters_, nullptr);
         for (size_t i = 0; i < updaters_.size(); ++i) {

@@ -261,7 +261,8 @@ void World::VisitObjects(bool includeInactive, F&& f) const {
                 stack.clear();
                 return false;
             }
-            for (size_t i = o->childCount(); i-- > 0;) stack.push_back(o->child(i));
+            for (size_t i = o->childCount(); i-- > 0;)
+                stack.push_back(o->child(i));
         }
         return true;
     };
