@@ -1,0 +1,101 @@
+#include "game/car/player_movement.hpp"
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "game/foundation/engine_extensions.hpp"
+
+namespace {
+
+// The ground probe starts this far above the car, so that it starts above a ground it rests on.
+constexpr float kProbeLift = 0.05f;
+// The slope probes start above the car, and reach this far down.
+constexpr float kSlopeProbeHeight = 2.0f;
+constexpr float kSlopeProbeLength = 10.0f;
+constexpr float kSlopeProbeAhead = 0.5f;
+
+}  // namespace
+
+engine::Rigidbody* PlayerMovement::Rig() {
+    if (engine::Rigidbody* rig = TargetRig.get()) return rig;
+    if (!reportedMissingRig_) {
+        reportedMissingRig_ = true;
+        engine::log::Error("PlayerMovement on '{}' has no TargetRig; the car cannot move",
+                           gameObject().name());
+    }
+    return nullptr;
+}
+
+void PlayerMovement::Start() {
+    engine::Rigidbody* rig = Rig();
+    if (!rig) return;
+    if (engine::Transform* marker = centerOfMass.get())
+        rig->SetCenterOfMass(marker->localPosition());
+    rig->SetSleepThreshold(0.0f);
+}
+
+void PlayerMovement::Update() {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
+    if (!physics) {
+        isGrounded = false;
+        return;
+    }
+    const engine::Vector3 from = transform().position() + engine::kVectorUp * kProbeLift;
+    isGrounded = physics->Raycast(from, -engine::kVectorUp, detectionDistance, GroundMask);
+}
+
+void PlayerMovement::FixedUpdate() {
+    IsTouchingGround = false;
+}
+
+void PlayerMovement::OnCollisionStay(const engine::Collision& collision) {
+    const engine::GameObject* other = collision.gameObject();
+    if (other && EngineExtensions::Contains(GroundMask, other->layer())) IsTouchingGround = true;
+}
+
+bool PlayerMovement::CanPush() const {
+    const engine::Rigidbody* rig = TargetRig.get();
+    if (!rig) return false;
+    return glm::length(rig->velocity()) <= pushStep && IsTouchingGround;
+}
+
+void PlayerMovement::ResetVelocity() {
+    if (engine::Rigidbody* rig = Rig()) rig->SetVelocity(engine::Vector3{0.0f});
+}
+
+void PlayerMovement::OnFlickStart() {
+    engine::Rigidbody* rig = Rig();
+    if (!rig) return;
+    ResetVelocity();
+    rig->SetConstraints(engine::RigidbodyConstraints::FreezePositionX |
+                        engine::RigidbodyConstraints::FreezePositionZ);
+}
+
+void PlayerMovement::OnFlick(engine::Vector3 flickVector) {
+    engine::Rigidbody* rig = Rig();
+    if (!rig) return;
+    rig->SetConstraints(engine::RigidbodyConstraints::None);
+    const float m = glm::length(flickVector);
+    if (!(m > 0.0f)) return;  // a flick of no strength only lets go
+    const engine::Vector3 n = flickVector / m;
+    const float dt = world().time().fixedDeltaTime;
+    const engine::Vector3 force = (n * m * pushForce + engine::kVectorUp * jumpForce * m) * dt;
+    // Mass plays no part: the next step changes the velocity by force * dt.
+    rig->AddForce(force, engine::ForceMode::Acceleration);
+}
+
+engine::Vector3 PlayerMovement::GetTrackForward() {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
+    if (!physics) return engine::kVectorForward;
+    const engine::Vector3 above = transform().position() + engine::kVectorUp * kSlopeProbeHeight;
+    const engine::Vector3 down = -engine::kVectorUp;
+    engine::RaycastHit front, back;
+    const bool frontHit = physics->Raycast(above + engine::kVectorForward * kSlopeProbeAhead, down,
+                                           front, kSlopeProbeLength, GroundMask);
+    const bool backHit = physics->Raycast(above, down, back, kSlopeProbeLength, GroundMask);
+    if (!frontHit || !backHit) return engine::kVectorForward;
+    const engine::Vector3 along = front.point - back.point;
+    const float len = glm::length(along);
+    return len > 0.0f ? along / len : engine::kVectorForward;
+}
