@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/mathf.hpp"
+#include "engine/tween/color_target.hpp"
 
 namespace ColorExtension {
 
@@ -13,6 +14,15 @@ inline engine::Color GetWithAlpha(engine::Color color, float alpha) {
 }
 
 }  // namespace ColorExtension
+
+namespace DrawableExtension {
+
+// Keeps the graphic's colour and changes only its opacity (the fade uses it).
+inline void SetAlpha(engine::IColorTarget& graphic, float alpha) {
+    graphic.SetColor(ColorExtension::GetWithAlpha(graphic.GetColor(), alpha));
+}
+
+}  // namespace DrawableExtension
 
 namespace FloatExtension {
 

@@ -55,3 +55,19 @@ TEST(Conversions, SmallOnes) {
 }
 
 }  // namespace
+
+namespace {
+struct Swatch : engine::IColorTarget {
+    engine::Color color{0.2f, 0.4f, 0.6f, 1.0f};
+    engine::Color GetColor() const override { return color; }
+    void SetColor(const engine::Color& c) override { color = c; }
+};
+}  // namespace
+
+TEST(Conversions, SetAlphaChangesOnlyTheOpacityOfAGraphic) {
+    Swatch graphic;
+    DrawableExtension::SetAlpha(graphic, 0.25f);
+    EXPECT_EQ(graphic.color, (engine::Color{0.2f, 0.4f, 0.6f, 0.25f}));
+    DrawableExtension::SetAlpha(graphic, 1.0f);
+    EXPECT_EQ(graphic.color, (engine::Color{0.2f, 0.4f, 0.6f, 1.0f}));
+}
