@@ -1,0 +1,9 @@
+#include "game/car/car_types.hpp"
+
+#include "game/car/arrow_indicator.hpp"
+#include "game/car/player_movement.hpp"
+
+void RegisterCarTypes(engine::Registry& registry) {
+    registry.Register<PlayerMovement>("PlayerMovement");
+    registry.Register<ArrowIndicator>("ArrowIndicator");
+}

@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/core/registry.hpp"
+
+// The car types that authored data may name.
+void RegisterCarTypes(engine::Registry& registry);
