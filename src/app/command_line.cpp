@@ -20,13 +20,20 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     auto* offscreenFlag = cli.add_flag("--offscreen", offscreen, "Render without a display");
     headlessFlag->excludes(offscreenFlag);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source");
-    cli.add_option("--scene", o.scene, "Scene to start in: a file, or a path under the assets folder");
+    cli.add_option("--scene", o.scene,
+                   "Scene to start in: a file, or a path under the assets folder");
     auto* framesOption = cli.add_option("--frames", frames, "Frames to run before exiting");
+    cli.add_option("--screenshot", o.screenshot, "Save the last rendered frame as a PNG file");
+    cli.add_option("--device", o.device, "Device to behave as: desktop, android or ios")
+        ->check(CLI::IsMember({"desktop", "android", "ios"}));
+    cli.add_option("--language", o.language,
+                   "Language code, such as en or ru (default: the system's)");
     cli.add_option("--log-level", o.logLevel, "Console log level: info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}));
 
     auto* assets = cli.add_subcommand("assets", "Asset tools");
-    auto* check = assets->add_subcommand("check", "Load every scene, prefab and asset; exit 1 on the first bad one");
+    auto* check = assets->add_subcommand(
+        "check", "Load every scene, prefab and asset; exit 1 on the first bad one");
     assets->require_subcommand(1);
     // Options of the game may follow the subcommand too.
     assets->fallthrough();
@@ -56,6 +63,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (seedOption->count()) o.seed = seed;
     if (o.command == Command::Play && o.mode == Mode::Headless && !o.frames) {
         return {std::nullopt, 2, "--headless needs --frames N\n\n" + cli.help()};
+    }
+    if (o.command == Command::Play && o.mode == Mode::Offscreen && !o.frames) {
+        return {std::nullopt, 2, "--offscreen needs --frames N\n\n" + cli.help()};
+    }
+    if (!o.screenshot.empty() && o.mode == Mode::Headless) {
+        return {
+            std::nullopt, 2,
+            "--screenshot needs a rendered frame: use --offscreen or a window\n\n" + cli.help()};
     }
     return {o, 0, {}};
 }

@@ -13,12 +13,15 @@ enum class Mode { Windowed, Offscreen, Headless };
 struct Options {
     Command command = Command::Play;
     Mode mode = Mode::Windowed;
-    std::string dataDir;     // empty: the platform's storage folder
-    std::string assetsDir;   // empty: the folder the build was configured with
-    std::string scene;       // empty: the project's first scene
+    std::string dataDir;    // empty: the platform's storage folder
+    std::string assetsDir;  // empty: the folder the build was configured with
+    std::string scene;      // empty: the project's first scene
     std::optional<long> frames;
     std::optional<std::uint64_t> seed;
     std::string logLevel = "warning";
+    std::string screenshot;  // empty: none; else a PNG of the last rendered frame goes here
+    std::string device = "desktop";
+    std::string language;  // empty: the system's
 };
 
 struct ParseResult {

@@ -381,3 +381,6 @@ requires(Reflectable<T> && !std::is_base_of_v<Object, T>) struct FieldTraits<T> 
 };
 
 }  // namespace engine
+
+// Reference fields resolve through the hierarchy; the definition lives with the game object.
+#include "engine/core/game_object.hpp"  // IWYU pragma: keep

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -28,6 +29,12 @@ std::string DemangledName(const char* mangled) {
 }
 
 void Registry::Add(const std::string& name, const TypeInfo& type) {
+    if (auto it = byName_.find(name); it != byName_.end() && it->second != &type) {
+        // Two types under one name would make authored data mean whichever came last.
+        log::Error("type name \"{}\" is registered twice, for {} and {}; keeping the first", name,
+                   it->second->cppName, type.cppName);
+        return;
+    }
     byName_[name] = &type;
     names_[&type] = name;
 }

@@ -21,10 +21,10 @@ void ArrowIndicator::Update() {
 
     // Slope: two rays straight down from the probe points, raised by a unit.
     engine::RaycastHit front, back;
-    const bool frontHit =
-        physics->Raycast(t.TransformPoint(frontPoint) + engine::kVectorUp, down, front, 5.0f, groundLayer);
-    const bool backHit =
-        physics->Raycast(t.TransformPoint(backPoint) + engine::kVectorUp, down, back, 5.0f, groundLayer);
+    const bool frontHit = physics->Raycast(t.TransformPoint(frontPoint) + engine::kVectorUp, down,
+                                           front, 5.0f, groundLayer);
+    const bool backHit = physics->Raycast(t.TransformPoint(backPoint) + engine::kVectorUp, down,
+                                          back, 5.0f, groundLayer);
     if (frontHit && backHit) {
         const engine::Vector3 along = front.point - back.point;
         if (glm::length(along) > 1e-6f) {

@@ -1,23 +1,9 @@
 #pragma once
-// The look of a car body: for now a colour (and an optional texture under the assets folder).
-// Shared, never copied: every car in one skin draws with the one material of that skin.
+// The look of a car body is the renderer's material: skins name material files, and every car
+// in one skin draws with the one shared material of that skin.
 //
 //   {"type": "Material", "color": "#d83a2e"}
 
-#include <string>
+#include "engine/render/material.hpp"
 
-#include "engine/core/asset.hpp"
-#include "engine/core/reflect.hpp"
-
-class Material : public engine::Asset {
-public:
-    engine::Color color;
-    // Path of an image under the assets folder; empty for a plain colour.
-    std::string texture;
-
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("color", color);
-        v.Field("texture", texture);
-    }
-};
+using Material = engine::Material;

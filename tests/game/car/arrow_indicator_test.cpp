@@ -33,7 +33,8 @@ protected:
 
     // A slab of ground whose top face runs through `topCentre`, tilted by `climb` degrees
     // (positive rises along +z).
-    engine::GameObject& Slab(const Vector3& topCentre, float climb, float length, int layer = kGround) {
+    engine::GameObject& Slab(const Vector3& topCentre, float climb, float length,
+                             int layer = kGround) {
         engine::GameObject* o = world_->CreateGameObject("Ground");
         o->SetLayer(layer);
         o->transform().SetEulerAngles({-climb, 0.0f, 0.0f});
@@ -75,7 +76,8 @@ TEST_F(ArrowIndicatorTest, TakesItsPlaceWhenEnabled) {
 TEST_F(ArrowIndicatorTest, LiesLevelOnFlatGround) {
     Slab({0.0f, 0.0f, 0.0f}, 0.0f, 20.0f);
     ArrowIndicator& arrow = Arrow();
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     const Vector3 p = arrow.transform().localPosition();
     EXPECT_NEAR(p.x, 0.0f, 1e-4f);
     EXPECT_NEAR(p.y, 0.0f, 1e-3f);
@@ -90,7 +92,8 @@ TEST_F(ArrowIndicatorTest, ClimbsAndTiltsNoseUpOnHigherGroundAhead) {
     const float tan20 = std::tan(20.0f * engine::kDeg2Rad);
     Slab({0.0f, 5.0f * tan20, 6.0f}, 20.0f, 10.5f);  // rises from z = 1
     ArrowIndicator& arrow = Arrow();
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     const Vector3 p = arrow.transform().localPosition();
     EXPECT_NEAR(p.z, 2.5f, 1e-5f);
     EXPECT_NEAR(p.x, 0.0f, 1e-4f);
@@ -105,7 +108,8 @@ TEST_F(ArrowIndicatorTest, StaysAtTheCarsHeightAndLevelOnLowerGroundAhead) {
     Slab({0.0f, 0.0f, -2.0f}, 0.0f, 6.0f);
     Slab({0.0f, -5.0f * tan20, 6.0f}, -20.0f, 10.5f);  // falls away from z = 1
     ArrowIndicator& arrow = Arrow();
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     const Vector3 p = arrow.transform().localPosition();
     EXPECT_NEAR(glm::distance(p, Vector3(0.0f, 0.0f, 2.5f)), 0.0f, 1e-4f);
     const Vector3 e = arrow.transform().localEulerAngles();
@@ -133,7 +137,8 @@ TEST_F(ArrowIndicatorTest, IgnoresGroundOutsideItsLayers) {
     Slab({0.0f, 0.0f, 0.0f}, 0.0f, 20.0f);
     Slab({0.0f, 1.0f, 3.0f}, 0.0f, 3.0f, 0);  // a raised box on the Default layer
     ArrowIndicator& arrow = Arrow();
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     EXPECT_NEAR(arrow.transform().localPosition().y, 0.0f, 1e-3f);
 }
 

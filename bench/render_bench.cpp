@@ -1,0 +1,114 @@
+// Drawing the sandbox: the CPU cost of one frame's draw list (no GL: what every rendered frame
+// pays before the GPU sees anything), and whole offscreen frames at the phone's 540 x 960.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/registry.hpp"
+#include "engine/core/world.hpp"
+#include "engine/device/screen.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/register_physics_types.hpp"
+#include "engine/render/draw_list.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/render_types.hpp"
+#include "engine/render/window.hpp"
+#include "engine/rig/rig_types.hpp"
+
+namespace {
+
+struct Sandbox {
+    engine::Registry registry;
+    std::unique_ptr<engine::World> world;
+
+    bool Load() {
+        engine::RegisterCoreTypes(registry);
+        engine::RegisterPhysicsTypes(registry);
+        engine::RegisterRenderTypes(registry);
+        engine::RegisterRigTypes(registry);
+        engine::Project project;
+        try {
+            project =
+                engine::Project::Load(std::filesystem::path(SPRINGSHOT_ASSETS) / "project.json");
+        } catch (const engine::LoadError&) {
+            return false;
+        }
+        world = std::make_unique<engine::World>(
+            registry, project, engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
+        engine::Screen::Of(*world).SetSize(540, 960);
+        world->AddSystem(std::make_unique<engine::PhysicsWorld>(*world));
+        return !world->LoadScene("scenes/sandbox.json");
+    }
+};
+
+void BM_SandboxDrawList(benchmark::State& state) {
+    Sandbox s;
+    if (!s.Load()) {
+        state.SkipWithError("the sandbox scene does not load");
+        return;
+    }
+    // Two seconds in: the sled is on its way, dust is flying and its trail is long.
+    for (int i = 0; i < 120; ++i)
+        s.world->Step(1.0 / 60.0);
+    engine::DrawListBuilder builder;
+    engine::DrawList list;
+    for (auto _ : state) {
+        builder.Build(*s.world, list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    if (list.opaque.empty() || list.transparent.empty()) {
+        state.SkipWithError("the sandbox drew nothing");
+        return;
+    }
+    state.counters["opaque"] = static_cast<double>(list.opaque.size());
+    state.counters["blended"] = static_cast<double>(list.transparent.size());
+    state.counters["shadows"] = static_cast<double>(list.shadows.size());
+    state.counters["dyn_vertices"] = static_cast<double>(list.vertices.size());
+}
+BENCHMARK(BM_SandboxDrawList)->Unit(benchmark::kMicrosecond);
+
+// One whole frame: simulate, draw, present (presenting waits for the software rasteriser).
+void BM_SandboxOffscreenFrame(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open({.offscreen = true}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Sandbox s;
+    if (!s.Load()) {
+        state.SkipWithError("the sandbox scene does not load");
+        return;
+    }
+    s.world->AddSystem(std::make_unique<engine::RenderSystem>(window.get()));
+    for (int i = 0; i < 30; ++i) {
+        s.world->Step(1.0 / 60.0);
+        window->Present();
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.world->Step(1.0 / 60.0);
+        window->Present();
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["width"] = window->drawableSize().x;
+    state.counters["height"] = window->drawableSize().y;
+}
+BENCHMARK(BM_SandboxOffscreenFrame)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

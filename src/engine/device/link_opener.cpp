@@ -1,0 +1,73 @@
+#include "engine/device/link_opener.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "engine/core/log.hpp"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsOpenableLink(std::string_view url) {
+    size_t rest = 0;
+    if (StartsWithNoCase(url, "https://")) {
+        rest = 8;
+    } else if (StartsWithNoCase(url, "http://")) {
+        rest = 7;
+    } else {
+        return false;
+    }
+    if (url.size() == rest || url[rest] == '/') return false;  // no host
+    for (char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+bool LinkOpener::Open(const std::string& url) {
+    if (!IsOpenableLink(url)) {
+        log::Warning("link refused (only http and https links open): \"{}\"", url);
+        return false;
+    }
+    return Launch(url);
+}
+
+bool SystemLinkOpener::Launch(const std::string& url) {
+    std::string program = program_;
+    std::string link = url;
+    char* argv[] = {program.data(), link.data(), nullptr};
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (err != 0) {
+        log::Error("cannot open link \"{}\": {} failed: {}", url, program_, std::strerror(err));
+        return false;
+    }
+    // The opener hands the link to the browser and exits soon; it is reaped off the main thread.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Opens web links in the system's browser. Only http and https links are opened; anything else
+// is refused and logged. The browser is started without a shell, from an argument vector, so a
+// link can never become a command.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// http:// or https:// (any case) followed by a host, with no spaces or control characters.
+bool IsOpenableLink(std::string_view url);
+
+class LinkOpener {
+public:
+    virtual ~LinkOpener() = default;
+    // True when the link was handed on; a refused link is logged and gives false.
+    bool Open(const std::string& url);
+
+protected:
+    // Called only with links that passed IsOpenableLink.
+    virtual bool Launch(const std::string& url) = 0;
+};
+
+// Runs the desktop's opener (xdg-open) as a child process and does not wait for it.
+class SystemLinkOpener final : public LinkOpener {
+public:
+    explicit SystemLinkOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+
+protected:
+    bool Launch(const std::string& url) override;
+
+private:
+    std::string program_;
+};
+
+// Remembers the links instead of opening them, for tests and headless runs.
+class RecordingLinkOpener final : public LinkOpener {
+public:
+    const std::vector<std::string>& opened() const { return opened_; }
+
+protected:
+    bool Launch(const std::string& url) override {
+        opened_.push_back(url);
+        return true;
+    }
+
+private:
+    std::vector<std::string> opened_;
+};
+
+}  // namespace engine

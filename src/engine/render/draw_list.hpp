@@ -1,0 +1,95 @@
+#pragma once
+// One frame's drawing, worked out on the CPU with no GL: the camera, the light, the opaque
+// meshes grouped by material, the blob shadows, and the blended things (transparent meshes,
+// particles, trails) from back to front. Particles, trails and shadows are built here as
+// camera-ready triangles in one shared vertex list. The GL renderer only replays it.
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/math/mathf.hpp"
+#include "engine/render/bounds.hpp"
+
+namespace engine {
+
+class Mesh;
+class Material;
+class World;
+
+// A point of a trail: where it was laid and when (game time).
+struct TrailPoint {
+    Vector3 position{0.0f};
+    double time = 0.0;
+};
+
+struct DynamicVertex {
+    Vector3 position;
+    Vector4 color;
+    Vector2 uv;
+};
+
+enum class DrawShape : std::uint8_t {
+    Mesh,      // a mesh with its model matrix
+    Solid,     // dynamic triangles, textured by the material when it has a texture
+    SoftDisc,  // dynamic quads drawn as round discs fading at the rim (particles, shadows)
+};
+
+struct DrawCommand {
+    DrawShape shape = DrawShape::Mesh;
+    const Mesh* mesh = nullptr;
+    std::int64_t meshId = 0;
+    std::uint64_t meshVersion = 0;
+    const Material* material = nullptr;  // null: plain white, lit
+    Matrix4 model{1.0f};
+    std::uint32_t firstIndex = 0;  // dynamic shapes: a range of DrawList::indices
+    std::uint32_t indexCount = 0;
+    float depth = 0.0f;  // distance from the camera, for blending back to front
+};
+
+struct DrawList {
+    bool hasCamera = false;
+    int width = 1, height = 1;
+    Matrix4 view{1.0f}, projection{1.0f}, viewProjection{1.0f};
+    Vector3 cameraPosition{0.0f};
+    Vector4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool hasLight = false;
+    Vector3 toLight{0.0f, 1.0f, 0.0f};  // unit vector towards the light
+    Vector3 lightColor{0.0f};           // colour times intensity
+    Vector3 ambient{1.0f};
+
+    std::vector<DrawCommand> opaque;       // grouped by material, then mesh
+    std::vector<DrawCommand> shadows;      // on the ground, under everything blended
+    std::vector<DrawCommand> transparent;  // far to near
+    std::vector<DynamicVertex> vertices;
+    std::vector<std::uint32_t> indices;
+
+    void Clear();
+};
+
+// Every dynamic (not kinematic) body with renderers casts a soft round shadow straight down onto
+// the nearest collider on another layer than its own (cars on the ground, never on themselves).
+struct DrawListOptions {
+    bool blobShadows = true;
+    float shadowOpacity = 0.45f;
+    float shadowMaxDistance = 6.0f;  // how far above the ground a body still casts one
+};
+
+class Rigidbody;
+
+class DrawListBuilder {
+public:
+    DrawListBuilder();
+    ~DrawListBuilder();
+    // Fills `out` for the world's main camera and screen. Without a camera the list says so and
+    // holds nothing to draw.
+    void Build(World& world, DrawList& out, const DrawListOptions& options = {});
+
+private:
+    // Kept between frames so that building a frame allocates nothing once warmed up.
+    std::vector<std::pair<Rigidbody*, Bounds>> bodies_;
+    std::vector<TrailPoint> trailPoints_;
+};
+
+}  // namespace engine

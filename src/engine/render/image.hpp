@@ -1,0 +1,30 @@
+#pragma once
+// Pictures in memory as 8-bit RGBA rows, top row first; decoded with stb_image (PNG, JPEG and the
+// other formats it reads) and written as PNG with stb_image_write.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    // Channel values of one pixel, (0, 0) being the top-left corner.
+    const std::uint8_t* At(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
+
+    // Empty, with the reason in `error`, when the file is missing or not a picture.
+    static Image Load(const std::filesystem::path& file, std::string& error);
+    static Image Decode(const std::uint8_t* data, size_t size, std::string& error);
+    // Creates the folder when needed. False, with the reason in `error`, when it cannot be written.
+    bool WritePng(const std::filesystem::path& file, std::string& error) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+// Draws a mesh (an asset, or one of the built-in shapes) with a shared material.
+//
+//   {"type": "MeshRenderer", "primitive": "Box", "material": "assets/materials/track.json"}
+//   {"type": "MeshRenderer", "mesh": "assets/meshes/car_body.json", "material": ...}
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.hpp"
+#include "engine/core/reflect.hpp"
+#include "engine/physics/mesh.hpp"
+#include "engine/render/bounds.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/primitives.hpp"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+public:
+    // Used when no mesh asset is given.
+    PrimitiveType primitive = PrimitiveType::None;
+    std::shared_ptr<Mesh> mesh;
+    // Null draws plain white, lit.
+    std::shared_ptr<Material> sharedMaterial;
+
+    // The mesh drawn: the asset, else the shape; null when neither is set.
+    const std::shared_ptr<Mesh>& drawnMesh() const;
+    // The drawn mesh's box in world space; empty at the object's position without a mesh.
+    Bounds bounds() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("primitive", primitive);
+        v.Field("mesh", mesh);
+        v.Field("material", sharedMaterial);
+    }
+
+private:
+    // The drawn mesh's own box, kept while the mesh does not change.
+    mutable std::uint64_t boundsVersion_ = 0;
+    mutable std::int64_t boundsMesh_ = 0;
+    mutable Bounds localBounds_;
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#include "engine/rig/rig_types.hpp"
+
+#include "engine/rig/follow_camera.hpp"
+
+namespace engine {
+
+void RegisterRigTypes(Registry& registry) {
+    registry.Register<FollowCamera>("FollowCamera");
+}
+
+}  // namespace engine

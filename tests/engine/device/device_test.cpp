@@ -1,0 +1,124 @@
+// Device services: which links open, the language of a locale, profiles, the frame limiter's
+// schedule and reachability.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/world.hpp"
+#include "engine/device/device.hpp"
+#include "engine/device/frame_limiter.hpp"
+#include "engine/device/screen.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(LinkOpener, OpensOnlyWebLinks) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://example.com/page?a=1", true},
+        {"HTTP://example.com", true},
+        {"http://x", true},
+        {"ftp://example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://exa mple.com", false},
+        {"https://example.com/\n--help", false},
+        {"-https://example.com", false},
+        {"", false},
+    };
+    for (const auto& [url, ok] : cases)
+        EXPECT_EQ(engine::IsOpenableLink(url), ok) << url;
+}
+
+TEST(LinkOpener, RefusedLinksAreLoggedAndNeverLaunched) {
+    engine::RecordingLinkOpener opener;
+    engine::log::Capture capture;
+    EXPECT_TRUE(opener.Open("https://example.com/a"));
+    EXPECT_FALSE(opener.Open("mailto:someone@example.com"));
+    ASSERT_EQ(opener.opened().size(), 1u);
+    EXPECT_EQ(opener.opened()[0], "https://example.com/a");
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning, "mailto:someone@example.com"), 1u);
+}
+
+TEST(LinkOpener, AMissingOpenerProgramIsAnErrorNotACrash) {
+    engine::SystemLinkOpener opener("springshot-no-such-opener");
+    engine::log::Capture capture;
+    EXPECT_FALSE(opener.Open("https://example.com"));
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "springshot-no-such-opener"), 1u);
+}
+
+TEST(SystemLanguage, LocalesNameTheirLanguage) {
+    const std::pair<const char*, engine::SystemLanguage> cases[] = {
+        {"ru_RU.UTF-8", engine::SystemLanguage::Russian},
+        {"en", engine::SystemLanguage::English},
+        {"pt-BR", engine::SystemLanguage::Portuguese},
+        {"DE", engine::SystemLanguage::German},
+        {"uk_UA@euro", engine::SystemLanguage::Ukrainian},
+        {"nb_NO", engine::SystemLanguage::Norwegian},
+        {"C", engine::SystemLanguage::Unknown},
+        {"", engine::SystemLanguage::Unknown},
+        {"xx", engine::SystemLanguage::Unknown},
+    };
+    for (const auto& [code, language] : cases)
+        EXPECT_EQ(engine::LanguageFromCode(code), language) << code;
+    EXPECT_EQ(engine::LanguageName(engine::SystemLanguage::SerboCroatian), "SerboCroatian");
+}
+
+TEST(DeviceProfile, NamedProfilesSetPlatformAndScreen) {
+    engine::Registry registry;
+    engine::RegisterCoreTypes(registry);
+    engine::World world(registry, engine::Project{});
+    engine::Device& device = engine::Device::Of(world);
+    EXPECT_EQ(device.platform(), engine::RuntimePlatform::LinuxPlayer);
+    device.ApplyProfile(world, *engine::DeviceProfile::Named("android"));
+    EXPECT_EQ(device.platform(), engine::RuntimePlatform::Android);
+    EXPECT_TRUE(device.profile().hasBackKey);
+    EXPECT_EQ(engine::Screen::Of(world).width(), 1080);
+    EXPECT_EQ(engine::Screen::Of(world).height(), 1920);
+    EXPECT_EQ(engine::DeviceProfile::Named("ios")->platform, engine::RuntimePlatform::IPhonePlayer);
+    EXPECT_FALSE(engine::DeviceProfile::Named("windows"));
+    engine::Screen::Of(world).SetSize(0, -5);
+    EXPECT_EQ(engine::Screen::Of(world).width(), 1);
+}
+
+TEST(DeviceSettings, ReachabilityAndLanguageCanBeFixed) {
+    engine::Registry registry;
+    engine::RegisterCoreTypes(registry);
+    engine::World world(registry, engine::Project{});
+    engine::Device& device = engine::Device::Of(world);
+    device.SetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    EXPECT_EQ(device.internetReachability(), engine::NetworkReachability::NotReachable);
+    device.SetReachabilityOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(device.internetReachability(),
+              engine::NetworkReachability::ReachableViaCarrierDataNetwork);
+    device.SetSystemLanguage(engine::SystemLanguage::Russian);
+    EXPECT_EQ(device.systemLanguage(), engine::SystemLanguage::Russian);
+    device.SetVSyncCount(-3);
+    EXPECT_EQ(device.vSyncCount(), 0);
+    auto recorder = std::make_shared<engine::RecordingLinkOpener>();
+    device.SetLinkOpener(recorder);
+    EXPECT_TRUE(device.OpenURL("https://example.com"));
+    EXPECT_EQ(recorder->opened().size(), 1u);
+}
+
+TEST(FrameLimiter, KeepsAStepCadenceAndRestartsAfterALateFrame) {
+    engine::FrameLimiter limiter;
+    const auto t0 = engine::FrameLimiter::Clock::time_point{} + 100s;
+    const auto period = std::chrono::duration_cast<engine::FrameLimiter::Clock::duration>(
+        std::chrono::duration<double>(1.0 / 50.0));
+    auto due = limiter.NextDue(t0, 50);
+    EXPECT_EQ(due, t0 + period);
+    // A frame that took 5 ms ends before it is due: the next is one period after the last due.
+    due = limiter.NextDue(due + 5ms, 50);
+    EXPECT_EQ(due, t0 + 2 * period);
+    // A frame that ran 100 ms late does not make the following ones rush.
+    const auto late = due + 100ms;
+    EXPECT_EQ(limiter.NextDue(late, 50), late + period);
+    EXPECT_EQ(limiter.NextDue(late, 0), late) << "no cap";
+    EXPECT_EQ(limiter.NextDue(late, -1), late);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// What a frame draws, worked out without GL: grouping, order, shadows, particles and trails.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/draw_list.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/particle_system.hpp"
+#include "engine/render/trail_renderer.hpp"
+#include "render_test_support.hpp"
+
+namespace {
+
+using engine::PrimitiveType;
+using engine::Vector3;
+using render_test::AddCamera;
+using render_test::AddShape;
+using render_test::MakeMaterial;
+
+class DrawListTest : public ::testing::Test {
+protected:
+    DrawListTest() { AddCamera(*w_, {0.0f, 3.0f, -10.0f}, {0.0f, 0.0f, 0.0f}); }
+    const engine::DrawList& Build() {
+        builder_.Build(*w_, list_);
+        return list_;
+    }
+    render_test::TestWorld w_;
+    engine::DrawListBuilder builder_;
+    engine::DrawList list_;
+};
+
+TEST_F(DrawListTest, NothingWithoutACamera) {
+    render_test::TestWorld bare;
+    AddShape(*bare, "Box", PrimitiveType::Box, {}, Vector3(1.0f), nullptr);
+    builder_.Build(*bare, list_);
+    EXPECT_FALSE(list_.hasCamera);
+    EXPECT_TRUE(list_.opaque.empty());
+}
+
+TEST_F(DrawListTest, OpaqueDrawsAreGroupedByMaterial) {
+    auto red = MakeMaterial({1, 0, 0, 1});
+    auto blue = MakeMaterial({0, 0, 1, 1});
+    // Interleaved on purpose.
+    for (int i = 0; i < 6; ++i) {
+        AddShape(*w_, "S", i % 3 == 0 ? PrimitiveType::Sphere : PrimitiveType::Box,
+                 {float(i), 0, 0}, Vector3(1.0f), i % 2 ? red : blue);
+    }
+    const engine::DrawList& list = Build();
+    ASSERT_EQ(list.opaque.size(), 6u);
+    int changes = 0;
+    for (size_t i = 1; i < list.opaque.size(); ++i)
+        changes += list.opaque[i].material != list.opaque[i - 1].material;
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(list.transparent.empty());
+}
+
+TEST_F(DrawListTest, TransparentDrawsRunFarToNearAndInactiveOnesAreLeftOut) {
+    auto glass = MakeMaterial({1, 1, 1, 0.5f}, true, true);
+    AddShape(*w_, "Near", PrimitiveType::Box, {0, 0, -5}, Vector3(1.0f), glass);
+    AddShape(*w_, "Far", PrimitiveType::Box, {0, 0, 20}, Vector3(1.0f), glass);
+    AddShape(*w_, "Middle", PrimitiveType::Box, {0, 0, 5}, Vector3(1.0f), glass);
+    engine::GameObject& hidden =
+        AddShape(*w_, "Hidden", PrimitiveType::Box, {0, 0, 50}, Vector3(1.0f), glass);
+    engine::GameObject& off =
+        AddShape(*w_, "Off", PrimitiveType::Box, {0, 0, 40}, Vector3(1.0f), glass);
+    hidden.SetActive(false);
+    off.GetComponent<engine::MeshRenderer>()->SetEnabled(false);
+    const engine::DrawList& list = Build();
+    ASSERT_EQ(list.transparent.size(), 3u);
+    EXPECT_TRUE(list.opaque.empty());
+    for (size_t i = 1; i < list.transparent.size(); ++i) {
+        EXPECT_GT(list.transparent[i - 1].depth, list.transparent[i].depth);
+    }
+}
+
+TEST_F(DrawListTest, BlobShadowsFallUnderDynamicBodiesOnly) {
+    w_->AddSystem(std::make_unique<engine::PhysicsWorld>(*w_));
+    engine::GameObject& ground =
+        AddShape(*w_, "Ground", PrimitiveType::Box, {0, -0.5f, 0}, {20, 1, 20}, nullptr);
+    ground.SetLayer(8);
+    ground.AddComponent<engine::BoxCollider>();
+    auto body = [&](const char* name, Vector3 at, bool kinematic) {
+        engine::GameObject& o = AddShape(*w_, name, PrimitiveType::Box, at, Vector3(1.0f), nullptr);
+        o.AddComponent<engine::BoxCollider>();
+        auto* rb = o.AddComponent<engine::Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetIsKinematic(kinematic);
+        return &o;
+    };
+    body("Dynamic", {-2, 2, 0}, false);
+    body("Resting", {-5, 0.5f, 0}, false);  // sits on the ground
+    body("Kinematic", {2, 2, 0}, true);
+    body("TooHigh", {0, 30, 0}, false);
+    AddShape(*w_, "NoBody", PrimitiveType::Box, {0, 2, 3}, Vector3(1.0f), nullptr);
+    w_->Step(1.0 / 60.0);
+    const engine::DrawList& list = Build();
+    ASSERT_EQ(list.shadows.size(), 2u);
+    const engine::DrawCommand& s = list.shadows[0];
+    ASSERT_EQ(s.indexCount, 6u);
+    Vector3 centre(0.0f);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        centre += list.vertices[list.indices[s.firstIndex] + i].position;
+    centre /= 4.0f;
+    EXPECT_NEAR(centre.x, -2.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 0.0f, 0.05f);  // on the ground, just above it
+    EXPECT_GT(centre.y, 0.0f);
+    const float floating = list.vertices[list.indices[s.firstIndex]].color.a;
+    const float resting = list.vertices[list.indices[list.shadows[1].firstIndex]].color.a;
+    EXPECT_GT(floating, 0.0f);
+    EXPECT_GT(resting, floating) << "a shadow fades as its body rises";
+}
+
+TEST_F(DrawListTest, ParticlesBecomeCameraFacingQuads) {
+    engine::GameObject* fx = w_->CreateGameObject("Fx");
+    auto* ps = fx->AddComponent<engine::ParticleSystem>();
+    ps->Stop();
+    ps->startSize = {0.5f, 0.5f};
+    ps->startSpeed = {0.0f, 0.0f};
+    ps->shapeRadius = 0.0f;
+    ps->Emit(3);
+    const engine::DrawList& list = Build();
+    ASSERT_EQ(list.transparent.size(), 1u);
+    EXPECT_EQ(list.transparent[0].indexCount, 18u);
+    EXPECT_EQ(list.transparent[0].shape, engine::DrawShape::SoftDisc);
+    // Each quad is square, 0.5 across, and square on to the camera.
+    const Vector3 toCamera = glm::normalize(Vector3(0, 3, -10));
+    const auto& v = list.vertices;
+    const std::uint32_t first = list.indices[list.transparent[0].firstIndex];
+    EXPECT_NEAR(glm::distance(v[first].position, v[first + 1].position), 0.5f, 1e-4f);
+    EXPECT_NEAR(glm::distance(v[first + 1].position, v[first + 2].position), 0.5f, 1e-4f);
+    const Vector3 n = glm::normalize(glm::cross(v[first + 1].position - v[first].position,
+                                                v[first + 2].position - v[first].position));
+    EXPECT_NEAR(std::abs(glm::dot(n, toCamera)), 1.0f, 1e-3f);
+}
+
+TEST_F(DrawListTest, TrailsNarrowAndFadeTowardsTheirOldEnd) {
+    engine::GameObject* go = w_->CreateGameObject("Runner");
+    auto* trail = go->AddComponent<engine::TrailRenderer>();
+    trail->time = 1.0f;
+    trail->startWidth = 1.0f;
+    trail->endWidth = 0.0f;
+    trail->startColor = {1, 1, 1, 1};
+    trail->endColor = {1, 1, 1, 0};
+    trail->minVertexDistance = 0.01f;
+    trail->alignment = engine::TrailAlignment::Flat;
+    for (int i = 0; i < 30; ++i) {
+        go->transform().SetPosition({0.0f, 0.0f, 0.1f * static_cast<float>(i)});
+        w_->Step(1.0 / 60.0);
+    }
+    const engine::DrawList& list = Build();
+    ASSERT_EQ(list.transparent.size(), 1u);
+    const auto& v = list.vertices;
+    const std::uint32_t first = list.indices[list.transparent[0].firstIndex];
+    const size_t pairs = (v.size() - first) / 2;
+    ASSERT_GE(pairs, 2u);
+    auto width = [&](size_t i) {
+        return glm::distance(v[first + 2 * i].position, v[first + 2 * i + 1].position);
+    };
+    EXPECT_LT(width(0), width(pairs - 1));
+    EXPECT_LT(v[first].color.a, v[first + 2 * (pairs - 1)].color.a);
+    EXPECT_NEAR(width(pairs - 1), 1.0f, 0.05f);
+    // Flat ribbons lie across their path on the ground.
+    EXPECT_NEAR(v[first].position.y, v[first + 1].position.y, 1e-5f);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Renders small scenes offscreen (SDL's offscreen driver, GL ES 3 on Mesa when there is no GPU)
+// and checks the pixels.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/log.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/window.hpp"
+#include "render_test_support.hpp"
+
+namespace {
+
+using engine::Color;
+using engine::PrimitiveType;
+using engine::Vector3;
+using render_test::AddCamera;
+using render_test::AddShape;
+using render_test::MakeMaterial;
+
+struct Rgb {
+    float r, g, b;
+};
+
+class OffscreenRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        window_ = engine::Window::Open({.offscreen = true}, error).release();
+        ASSERT_NE(window_, nullptr) << error;
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(window_, nullptr);
+        w_->AddSystem(std::make_unique<engine::PhysicsWorld>(*w_));
+        renderer_ = w_->AddSystem(std::make_unique<engine::RenderSystem>(window_));
+    }
+
+    // The light shines along its forward; returns the unit vector towards it.
+    Vector3 AddLight(Vector3 euler, Color color, Color ambient) {
+        engine::GameObject* go = w_->CreateGameObject("Light");
+        go->transform().SetEulerAngles(euler);
+        auto* light = go->AddComponent<engine::Light>();
+        light->color = color;
+        light->intensity = 1.0f;
+        light->ambientColor = ambient;
+        return -go->transform().forward();
+    }
+
+    void Frame() {
+        w_->Step(1.0 / 60.0);
+        image_ = renderer_->ReadPixels();
+        ASSERT_FALSE(image_.empty());
+    }
+
+    // The pixel where a world point shows, read from the last frame.
+    Rgb At(const Vector3& world) const {
+        const Vector3 s = engine::Camera::main(*w_)->WorldToScreenPoint(world);
+        const int x = static_cast<int>(s.x);
+        const int y = image_.height - 1 - static_cast<int>(s.y);  // picture rows run top down
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < image_.width && y < image_.height) << x << "," << y;
+        const auto* p =
+            image_.At(std::clamp(x, 0, image_.width - 1), std::clamp(y, 0, image_.height - 1));
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+
+    static inline engine::Window* window_ = nullptr;
+    render_test::TestWorld w_;
+    engine::RenderSystem* renderer_ = nullptr;
+    engine::Image image_;
+};
+
+constexpr float kTol = 0.03f;
+
+TEST_F(OffscreenRender, LitBoxShadowAndBlendedPanel) {
+    const Color lightColor{0.8f, 0.8f, 0.8f, 1.0f};
+    const Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
+    const Vector3 toLight = AddLight({50.0f, 30.0f, 0.0f}, lightColor, ambient);
+    AddCamera(*w_, {0.0f, 5.0f, -7.0f}, {0.0f, 0.5f, 0.0f});
+
+    const Color groundColor{0.6f, 0.6f, 0.6f, 1.0f};
+    engine::GameObject& ground = AddShape(*w_, "Ground", PrimitiveType::Box, {0.0f, -0.1f, 0.0f},
+                                          {12.0f, 0.2f, 12.0f}, MakeMaterial(groundColor));
+    ground.SetLayer(8);  // shadows fall on other layers than their body's
+    ground.AddComponent<engine::BoxCollider>();
+
+    // A floating dynamic box: lit, and with a blob shadow on the ground below it.
+    engine::GameObject& box = AddShape(*w_, "Box", PrimitiveType::Box, {0.0f, 1.5f, 0.0f},
+                                       Vector3(1.0f), MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}));
+    box.AddComponent<engine::BoxCollider>();
+    box.AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+
+    // A half-transparent blue slab lying on the ground in front of it.
+    const Color glass{0.1f, 0.2f, 1.0f, 0.5f};
+    AddShape(*w_, "Glass", PrimitiveType::Box, {0.0f, 0.05f, -2.5f}, {1.6f, 0.1f, 1.2f},
+             MakeMaterial(glass, false, true));
+    Frame();
+
+    auto shade = [&](const Vector3& n, float c) {
+        return c * (ambient.r + lightColor.r * std::max(0.0f, glm::dot(n, toLight)));
+    };
+    // The box: red where the camera must see it, its top and front faces lit as their normals say.
+    const Rgb top = At({0.0f, 2.0f, 0.1f});
+    const Rgb front = At({0.0f, 1.5f, -0.5f});
+    EXPECT_NEAR(top.r, shade({0, 1, 0}, 0.9f), kTol);
+    EXPECT_NEAR(front.r, shade({0, 0, -1}, 0.9f), kTol);
+    EXPECT_LT(top.g, 0.1f);
+    EXPECT_GT(std::abs(top.r - front.r), 0.05f) << "faces turned differently should differ";
+
+    // The ground, lit from above; darker right under the box.
+    const float lit = shade({0, 1, 0}, groundColor.r);
+    const Rgb open = At({1.5f, 0.0f, 2.5f});
+    EXPECT_NEAR(open.r, lit, kTol);
+    const Rgb shadow = At({0.0f, 0.0f, 0.0f});
+    EXPECT_LT(shadow.r, lit * 0.75f);
+    EXPECT_NEAR(shadow.r, shadow.b, 0.02f) << "a shadow darkens without tinting";
+
+    // The slab: its colour over the ground, half and half.
+    const Rgb blended = At({0.0f, 0.1f, -2.5f});
+    EXPECT_NEAR(blended.r, glass.r * 0.5f + lit * 0.5f, kTol);
+    EXPECT_NEAR(blended.g, glass.g * 0.5f + lit * 0.5f, kTol);
+    EXPECT_NEAR(blended.b, glass.b * 0.5f + lit * 0.5f, kTol);
+}
+
+TEST_F(OffscreenRender, BlendedObjectsAreDrawnFromBackToFront) {
+    AddCamera(*w_, {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
+    // The far panel is added last, so only sorting can put it first.
+    AddShape(*w_, "Near", PrimitiveType::Box, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.05f},
+             MakeMaterial({0.0f, 1.0f, 0.0f, 0.5f}, false, true));
+    AddShape(*w_, "Far", PrimitiveType::Box, {0.0f, 0.0f, 2.0f}, {3.0f, 3.0f, 0.05f},
+             MakeMaterial({1.0f, 0.0f, 0.0f, 0.5f}, false, true));
+    engine::Camera::main(*w_)->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    Frame();
+    // Far red over black, then near green over that.
+    const Rgb both = At({0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(both.g, 0.5f, kTol);
+    EXPECT_NEAR(both.r, 0.25f, kTol);
+    const Rgb farOnly = At({1.2f, 1.2f, 2.0f});
+    EXPECT_NEAR(farOnly.r, 0.5f, kTol);
+    EXPECT_NEAR(farOnly.g, 0.0f, kTol);
+}
+
+TEST_F(OffscreenRender, ScreenshotIsThePngOfTheFrame) {
+    AddCamera(*w_, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    engine::Camera::main(*w_)->backgroundColor = {0.2f, 0.4f, 0.6f, 1.0f};
+    AddShape(*w_, "Box", PrimitiveType::Box, {0.0f, 0.0f, 0.0f}, Vector3(1.0f),
+             MakeMaterial({1, 1, 0, 1}, false));
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("springshot-shot-" + std::to_string(::getpid())) / "a" /
+                                       "shot.png";
+    renderer_->CaptureScreenshot(file);
+    Frame();
+    std::string error;
+    const engine::Image saved = engine::Image::Load(file, error);
+    std::filesystem::remove_all(file.parent_path().parent_path());
+    ASSERT_FALSE(saved.empty()) << error;
+    EXPECT_EQ(saved.width, image_.width);
+    EXPECT_EQ(saved.height, image_.height);
+    EXPECT_EQ(saved.rgba, image_.rgba);
+    const auto* corner = saved.At(0, 0);
+    EXPECT_NEAR(corner[2], 153, 2);  // the background
+    const auto* centre = saved.At(saved.width / 2, saved.height / 2);
+    EXPECT_EQ(centre[0], 255);  // the unlit yellow box
+    EXPECT_EQ(centre[2], 0);
+}
+
+TEST_F(OffscreenRender, ABadTextureIsReportedOnceAndDrawnWhite) {
+    AddCamera(*w_, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    auto material = MakeMaterial({1, 1, 1, 1}, false);
+    material->texture = "textures/none_such.png";
+    AddShape(*w_, "Box", PrimitiveType::Box, {0.0f, 0.0f, 0.0f}, Vector3(1.0f), material);
+    engine::log::Capture capture;
+    Frame();
+    Frame();
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "none_such.png"), 1u);
+    const Rgb c = At({0.0f, 0.0f, -0.5f});
+    EXPECT_GT(c.r, 0.98f);
+    EXPECT_GT(c.b, 0.98f);
+}
+
+}  // namespace
