@@ -1,12 +1,14 @@
 #include "app/type_registry.hpp"
 
 #include "engine/anim/register_anim_types.hpp"
+#include "engine/path/path_types.hpp"
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/render/render_types.hpp"
 #include "engine/rig/rig_types.hpp"
 #include "engine/tween/register_tween_types.hpp"
 #include "game/car/car_types.hpp"
 #include "game/hazards/hazards_types.hpp"
+#include "game/race/race_types.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/ui/ui_types.hpp"
 
@@ -15,12 +17,14 @@ namespace app {
 void RegisterAllTypes(engine::Registry& registry) {
     engine::RegisterCoreTypes(registry);
     engine::RegisterPhysicsTypes(registry);
+    engine::RegisterPathTypes(registry);
     engine::RegisterRenderTypes(registry);
     engine::RegisterRigTypes(registry);
     engine::tween::RegisterTweenTypes(registry);
     engine::anim::RegisterAnimTypes(registry);
     RegisterCarTypes(registry);
     RegisterHazardsTypes(registry);
+    RegisterRaceTypes(registry);
     RegisterProgressTypes(registry);
     RegisterUiTypes(registry);
 }
