@@ -8,8 +8,8 @@
 #include "engine/tween/register_tween_types.hpp"
 #include "game/car/car_types.hpp"
 #include "game/hazards/hazards_types.hpp"
-#include "game/race/race_types.hpp"
 #include "game/progress/progress_types.hpp"
+#include "game/race/race_types.hpp"
 #include "game/ui/ui_types.hpp"
 
 namespace app {
