@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/guarded_call.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene_builder.hpp"
@@ -11,19 +12,6 @@ namespace engine {
 
 namespace {
 World* current = nullptr;
-
-// A failing callback is logged and the frame goes on.
-template <class F>
-void Guarded(const Component& c, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::Error("{} of {} on '{}' failed: {}", hook, c.KindName(), c.gameObject().name(),
-                   e.what());
-    } catch (...) {
-        log::Error("{} of {} on '{}' failed", hook, c.KindName(), c.gameObject().name());
-    }
-}
 }  // namespace
 
 World::World(const Registry& registry, Project project, WorldOptions options)
@@ -197,7 +185,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 void World::OnComponentAdded(Component& c) {
     if (!c.gameObject().activeInHierarchy()) return;
     c.awakened_ = true;
-    Guarded(c, "Awake", [&] { c.Awake(); });
+    GuardedCall(c, "Awake", [&] { c.Awake(); });
     if (c.enabled_ && c.gameObject().activeInHierarchy()) EnableComponent(c);
 }
 
@@ -217,7 +205,7 @@ void World::OnActiveChanged(GameObject& object) {
 void World::EnableComponent(Component& c) {
     if (c.enabledState_ || c.destroyQueued_ || tearingDown_) return;
     c.enabledState_ = true;
-    Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    GuardedCall(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.enabledState_) return;  // turned itself off again
     if (!c.started_) {
         if (!c.pendingStart_) {
@@ -238,7 +226,7 @@ void World::DisableComponent(Component& c) {
         c.updateSlot_ = -1;
         ++deadUpdaters_;
     }
-    Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    GuardedCall(c, "OnDisable", [&] { c.OnDisable(); });
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         routines_.StopAll(*b);
         routines_.CancelInvokes(*b);
@@ -270,7 +258,7 @@ void World::RefreshActive(GameObject& root) {
             if (c.destroyQueued_) continue;  // on its way out: never woken again
             if (!c.awakened_) {
                 c.awakened_ = true;
-                Guarded(c, "Awake", [&] { c.Awake(); });
+                GuardedCall(c, "Awake", [&] { c.Awake(); });
             }
             if (c.enabled_ && o->activeInHierarchy_) EnableComponent(c);
         }
@@ -289,7 +277,7 @@ void World::RunStarts() {
         }
         c->pendingStart_ = false;
         c->started_ = true;
-        Guarded(*c, "Start", [&] { c->Start(); });
+        GuardedCall(*c, "Start", [&] { c->Start(); });
         if (c->enabledState_ && c->type_->hooks && c->updateSlot_ < 0) {
             c->updateSlot_ = static_cast<std::int32_t>(updaters_.size());
             updaters_.push_back(c);
@@ -362,7 +350,7 @@ void World::TearDown(GameObject& object) {
         c.destroyQueued_ = true;
         if (c.awakened_) {
             c.awakened_ = false;
-            Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+            GuardedCall(c, "OnDestroy", [&] { c.OnDestroy(); });
         }
     }
     object.activeInHierarchy_ = false;
@@ -391,7 +379,7 @@ void World::ProcessDestroys() {
                 DisableComponent(*c);
                 if (c->awakened_) {
                     c->awakened_ = false;
-                    Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                    GuardedCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
                 }
             }
         }
@@ -620,8 +608,9 @@ void World::Step(double realDelta) {
         accumulator_ -= fixed;
         time_.fixedTime += fixed;
         time_.inFixedStep = true;
-        ForEachUpdater(kHookFixedUpdate,
-                       [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+        ForEachUpdater(kHookFixedUpdate, [](Component& c) {
+            GuardedCall(c, "FixedUpdate", [&] { c.FixedUpdate(); });
+        });
         for (auto& s : systems_)
             s->FixedStep(*this, static_cast<float>(fixed));
         time_.inFixedStep = false;
@@ -629,7 +618,8 @@ void World::Step(double realDelta) {
 
     // 4. start and update
     RunStarts();
-    ForEachUpdater(kHookUpdate, [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    ForEachUpdater(kHookUpdate,
+                   [](Component& c) { GuardedCall(c, "Update", [&] { c.Update(); }); });
 
     // 5. routines and delayed calls
     routines_.Advance();
@@ -638,7 +628,7 @@ void World::Step(double realDelta) {
     for (auto& s : systems_)
         s->Animate(*this);
     ForEachUpdater(kHookLateUpdate,
-                   [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+                   [](Component& c) { GuardedCall(c, "LateUpdate", [&] { c.LateUpdate(); }); });
 
     // 7. render
     for (auto& s : systems_)

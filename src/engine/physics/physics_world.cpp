@@ -9,6 +9,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/core/guarded_call.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/physics_internal.hpp"
 
@@ -1376,18 +1377,6 @@ void PhysicsWorld::CollectReports(std::vector<detail::Report>& out) {
 
 namespace {
 
-template <class F>
-void Guarded(Component& c, const char* hook, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        log::Error("{} of {} on '{}' failed: {}", hook, c.KindName(), c.gameObject().name(),
-                   e.what());
-    } catch (...) {
-        log::Error("{} of {} on '{}' failed", hook, c.KindName(), c.gameObject().name());
-    }
-}
-
 // The objects that hear about a collider: its own, and its body's when that is another.
 std::vector<Ref<GameObject>> Listeners(Collider& c) {
     std::vector<Ref<GameObject>> out{Ref<GameObject>(&c.gameObject())};
@@ -1406,7 +1395,7 @@ void ForEachListener(Collider& c, const char* hook, F&& f) {
         for (size_t i = 0; i < n && i < o->componentCount(); ++i) {
             Ref<Component> component(o->componentAt(i));
             if (!component) continue;
-            Guarded(*component, hook, [&] { f(*component); });
+            GuardedCall(*component, hook, [&] { f(*component); });
         }
     }
 }
