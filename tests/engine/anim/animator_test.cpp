@@ -20,6 +20,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/type_of.hpp"
 #include "engine/core/world.hpp"
+#include "engine/tween/tween_test_support.hpp"
 
 namespace {
 
@@ -40,19 +41,9 @@ public:
 
 class Canvas : public engine::Behaviour {};
 
-class Swatch : public engine::Behaviour, public engine::IColorTarget {
-public:
-    engine::Color color;
-    engine::Color GetColor() const override { return color; }
-    void SetColor(const engine::Color& c) override { color = c; }
-};
-
-class Group : public engine::Behaviour, public engine::IAlphaTarget {
-public:
-    float alpha = 1.0f;
-    float GetAlpha() const override { return alpha; }
-    void SetAlpha(float a) override { alpha = a; }
-};
+// The coloured graphic and the group with an opacity that the tween tests use too.
+using tweentest::Group;
+using tweentest::Swatch;
 
 class AnimatorTest : public ::testing::Test {
 protected:
