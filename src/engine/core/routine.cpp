@@ -92,9 +92,15 @@ RoutineScheduler::~RoutineScheduler() {
     routines_.clear();
 }
 
+// A host may start routines and delayed calls from its Awake on: its object is active and it is
+// enabled, even though OnEnable has not run yet.
+static bool CanHost(const Behaviour& host) {
+    return host.enabled() && host.gameObject().activeInHierarchy();
+}
+
 RoutineHandle RoutineScheduler::Start(Behaviour& host, Routine routine) {
     if (!routine) return {};
-    if (!host.isActiveAndEnabled()) {
+    if (!CanHost(host)) {
         log::Error("Routine couldn't be started because '{}' is inactive or disabled",
                    host.gameObject().name());
         return {};
@@ -279,7 +285,7 @@ size_t RoutineScheduler::runningCount() const {
 
 int RoutineScheduler::Invoke(Behaviour& host, std::function<void()> fn, float delay,
                              float repeatRate) {
-    if (!host.isActiveAndEnabled()) {
+    if (!CanHost(host)) {
         log::Error("Delayed call couldn't be made because '{}' is inactive or disabled",
                    host.gameObject().name());
         return -1;

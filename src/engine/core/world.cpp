@@ -11,7 +11,12 @@
 namespace engine {
 
 namespace {
-World* current = nullptr;
+// Live worlds in the order they were made; the newest is the current one. A world may outlive
+// the one made after it (a test replacing its world), so each leaves the list by itself.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 }  // namespace
 
 World::World(const Registry& registry, Project project, WorldOptions options)
@@ -24,8 +29,7 @@ World::World(const Registry& registry, Project project, WorldOptions options)
     scenes_.push_back(std::make_unique<Scene>("Untitled", "", -1, nextSceneHandle_++));
     activeScene_ = scenes_.back().get();
     keptScene_ = std::make_unique<Scene>("DontDestroyOnLoad", "", -1, nextSceneHandle_++);
-    previousCurrent_ = current;
-    current = this;
+    LiveWorlds().push_back(this);
 }
 
 World::~World() {
@@ -36,11 +40,11 @@ World::~World() {
     scenes_.clear();
     pendingLoads_.clear();
     asyncLoads_.clear();
-    if (current == this) current = previousCurrent_;
+    std::erase(LiveWorlds(), this);
 }
 
 World* World::Current() {
-    return current;
+    return LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
 std::string World::TypeName(const Component& component) const {
@@ -442,6 +446,36 @@ Scene* World::FindScene(const std::string& path) const {
     return nullptr;
 }
 
+std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(const std::string& path) {
+    Scene* scene = FindScene(path);
+    if (!scene || scenes_.size() < 2) return nullptr;
+    auto op = std::make_shared<AsyncOperation>();
+    op->path_ = scene->path();
+    pendingUnloads_.emplace_back(scene->handle(), op);
+    return op;
+}
+
+void World::ProcessUnloads() {
+    std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> unloads;
+    unloads.swap(pendingUnloads_);
+    for (auto& [handle, op] : unloads) {
+        auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                               [h = handle](const auto& s) { return s->handle() == h; });
+        // A single load may have replaced it already; the last scene always stays.
+        if (it != scenes_.end() && scenes_.size() > 1) {
+            std::unique_ptr<Scene> gone = std::move(*it);
+            scenes_.erase(it);
+            if (activeScene_ == gone.get()) activeScene_ = scenes_.front().get();
+            UnloadScene(*gone);
+        } else {
+            op->error_ = "the scene is no longer loaded";
+        }
+        op->progress_ = 1.0f;
+        op->done_ = true;
+        op->completed.Raise(*op);
+    }
+}
+
 void World::UnloadScene(Scene& scene) {
     // As with children: roots made or moved by the callbacks are looked at too.
     for (size_t i = 0; i < scene.roots_.size(); ++i) {
@@ -641,6 +675,7 @@ void World::Step(double realDelta) {
     for (auto& l : loads)
         ActivateScene(std::move(l.data), l.mode);
     AdvanceAsyncLoads();
+    ProcessUnloads();
     ProcessDestroys();  // what the scene changes queued
     for (auto& s : systems_)
         s->EndOfFrame(*this);

@@ -138,6 +138,9 @@ public:
     // Reads the file on the next frame, builds on the one after, and activates at its end.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& path,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
+    // Unloads a loaded scene, named by path or name, at the end of the frame (the next frame's
+    // when asked outside one). Null when no such scene is loaded, or when it is the only one.
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& path);
     // Runs after the new scene's Awake and OnEnable, before its Start.
     Action<Scene&, LoadSceneMode> sceneLoaded;
 
@@ -209,6 +212,7 @@ private:
     std::unique_ptr<GameObject> Detach(GameObject& object);
     void ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode);
     void AdvanceAsyncLoads();
+    void ProcessUnloads();
     void UnloadScene(Scene& scene);
     template <class F>
     void VisitObjects(bool includeInactive, F&& f) const;
@@ -236,12 +240,12 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<PendingLoad> pendingLoads_;
     std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
+    std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> pendingUnloads_;  // by handle
 
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemsByType_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    World* previousCurrent_ = nullptr;
 };
 
 // ---- templates

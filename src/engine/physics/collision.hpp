@@ -7,6 +7,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
 #include "engine/math/mathf.hpp"
+// The handles below are read inline, so both classes must be complete here.
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
 
 namespace engine {
 

@@ -184,3 +184,26 @@ TEST_F(LifecycleTest, ObjectSwitchedOffByAnEarlierComponentLeavesTheRestAsleep) 
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+// Worlds may end in any order, as when a test replaces its world with a new one; the current
+// world is always a live one.
+TEST(CurrentWorldTest, IsTheNewestLiveWorldWhateverOrderWorldsEndIn) {
+    engine::Registry registry;
+    engine::RegisterCoreTypes(registry);
+    auto first = std::make_unique<engine::World>(registry, engine::Project{});
+    auto second = std::make_unique<engine::World>(registry, engine::Project{});
+    EXPECT_EQ(engine::World::Current(), second.get());
+    first.reset();  // the older one ends first
+    EXPECT_EQ(engine::World::Current(), second.get());
+    auto third = std::make_unique<engine::World>(registry, engine::Project{});
+    second.reset();
+    EXPECT_EQ(engine::World::Current(), third.get());
+    third.reset();
+    EXPECT_EQ(engine::World::Current(), nullptr);
+}
+
+}  // namespace
+}  // namespace coretest

@@ -261,6 +261,23 @@ TEST_F(RoutineTest, InactiveHostRefusesToStart) {
     EXPECT_THAT(journal().Take(), IsEmpty());  // the body never ran, and its frame held nothing
 }
 
+// Starts a routine and a delayed call as soon as it wakes, before its OnEnable.
+class StartsInAwake : public engine::Behaviour {
+public:
+    void Awake() override {
+        StartRoutine(TwoFrames(&world()));
+        Invoke([this] { Note(&world(), "call"); }, 0.0f);
+    }
+};
+
+TEST_F(RoutineTest, AWakingHostMayStartRoutinesAndDelayedCalls) {
+    engine::log::Capture log;
+    world().CreateGameObject("Waking")->AddComponent<StartsInAwake>();
+    Frames(3);
+    EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
+    EXPECT_THAT(journal().Take(), ElementsAre("begin@0", "one@1", "call@1", "two@2"));
+}
+
 TEST_F(RoutineTest, NestedRoutineRunsOnTheSameHostAndTheParentGoesOnTheFrameItEnds) {
     engine::RoutineHandle h = host.StartRoutine(Parent(w()));
     Frames(5);

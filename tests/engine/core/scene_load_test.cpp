@@ -277,5 +277,36 @@ TEST_F(SceneLoadTest, LoadsAskedForWhileAScenesObjectsWakeAreAllDone) {
     EXPECT_EQ(world().activeScene().path(), "scenes/boot.json");
 }
 
+TEST_F(SceneLoadTest, UnloadingASceneTearsItDownAtTheEndOfTheFrame) {
+    ASSERT_FALSE(world().LoadScene("scenes/one.json"));
+    EXPECT_EQ(world().UnloadSceneAsync("scenes/one.json"), nullptr);  // the only scene stays
+    EXPECT_EQ(world().UnloadSceneAsync("scenes/nowhere.json"), nullptr);
+    ASSERT_FALSE(world().LoadScene("scenes/two.json", engine::LoadSceneMode::Additive));
+    ASSERT_TRUE(world().SetActiveScene(*world().FindScene("scenes/two.json")));
+    Frames(1);
+    journal().Take();
+
+    auto op = world().UnloadSceneAsync("two");  // by name too
+    auto again = world().UnloadSceneAsync("scenes/two.json");
+    ASSERT_NE(op, nullptr);
+    ASSERT_NE(again, nullptr);
+    int completed = 0;
+    op->completed.Register(this, &completed, [&](engine::AsyncOperation&) { ++completed; });
+    EXPECT_FALSE(op->isDone());
+    EXPECT_THAT(journal().Take({"OnDisable", "OnDestroy"}), IsEmpty());
+    Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->error().empty());
+    EXPECT_EQ(completed, 1);
+    EXPECT_THAT(journal().Take({"OnDisable", "OnDestroy"}),
+                ElementsAre("T1.OnDisable", "T1.OnDestroy"));
+    EXPECT_TRUE(again->isDone());
+    EXPECT_FALSE(again->error().empty());  // the first request took it
+    ASSERT_EQ(world().scenes().size(), 1u);
+    EXPECT_EQ(world().activeScene().path(), "scenes/one.json");  // the active one went
+    EXPECT_EQ(world().Find("T1"), nullptr);
+    EXPECT_NE(world().Find("R1"), nullptr);
+}
+
 }  // namespace
 }  // namespace coretest
