@@ -24,6 +24,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "Scene to start in: a file, or a path under the assets folder");
     auto* framesOption = cli.add_option("--frames", frames, "Frames to run before exiting");
     cli.add_option("--screenshot", o.screenshot, "Save the last rendered frame as a PNG file");
+    cli.add_flag("--autoplay", o.autoplay, "Drive the player's car with the autopilot");
+    cli.add_option("--trace", o.trace,
+                   "Write every game event and scene load as a JSON line to FILE (- for stdout)");
     cli.add_option("--device", o.device, "Device to behave as: desktop, android or ios")
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
     cli.add_option("--language", o.language,

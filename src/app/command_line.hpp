@@ -21,7 +21,9 @@ struct Options {
     std::string logLevel = "warning";
     std::string screenshot;  // empty: none; else a PNG of the last rendered frame goes here
     std::string device = "desktop";
-    std::string language;  // empty: the system's
+    std::string language;   // empty: the system's
+    bool autoplay = false;  // the autopilot drives the player's car
+    std::string trace;      // empty: none; "-": standard output
 };
 
 struct ParseResult {

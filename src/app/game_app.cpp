@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "app/assets_check.hpp"
+#include "app/autopilot.hpp"
 #include "app/storage.hpp"
+#include "app/trace.hpp"
 #include "app/type_registry.hpp"
 #include "engine/anim/animator_system.hpp"
 #include "engine/core/log.hpp"
@@ -23,8 +25,10 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "engine/tween/tween_system.hpp"
+#include "engine/ui/event_system.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/saves_report.hpp"
+#include "sdk/haptics/haptics.hpp"
 
 #ifndef SPRINGSHOT_ASSETS_DIR
 #define SPRINGSHOT_ASSETS_DIR "assets"
@@ -91,6 +95,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
 
     engine::Device& device = engine::Device::Of(world);
     device.ApplyProfile(world, *profile);
+    sdk::haptics::Haptics::Of(world).Configure(sdk::haptics::SettingsForDevice(o.device));
     device.SetPersistentDataPath(storage);
     if (language != engine::SystemLanguage::Unknown) device.SetSystemLanguage(language);
     if (window) {
@@ -100,11 +105,18 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
 
     auto* input = world.AddSystem(std::make_unique<engine::Input>());
     if (window) input->AddSource(std::make_unique<engine::SdlInputSource>(window->sdl()));
+    // Right after the input it reads; canvases draw themselves through the renderer.
+    world.AddSystem(std::make_unique<engine::ui::EventSystem>());
+    if (o.autoplay) input->AddSource(std::make_unique<Autopilot>());
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
     world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
     world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
     engine::RenderSystem* renderer =
         window ? world.AddSystem(std::make_unique<engine::RenderSystem>(window.get())) : nullptr;
+
+    // Before the first scene, so that its load is traced too.
+    Trace trace;
+    if (!o.trace.empty()) trace.Open(o.trace, world);
 
     const std::string scene = o.scene.empty() ? world.project().firstScene : o.scene;
     if (scene.empty()) {

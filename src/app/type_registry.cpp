@@ -6,6 +6,8 @@
 #include "engine/render/render_types.hpp"
 #include "engine/rig/rig_types.hpp"
 #include "engine/tween/register_tween_types.hpp"
+#include "engine/ui/register_ui_types.hpp"
+#include "game/bots/bots_types.hpp"
 #include "game/car/car_types.hpp"
 #include "game/hazards/hazards_types.hpp"
 #include "game/progress/progress_types.hpp"
@@ -22,7 +24,9 @@ void RegisterAllTypes(engine::Registry& registry) {
     engine::RegisterRigTypes(registry);
     engine::tween::RegisterTweenTypes(registry);
     engine::anim::RegisterAnimTypes(registry);
+    engine::ui::RegisterUiTypes(registry);
     RegisterCarTypes(registry);
+    RegisterBotsTypes(registry);
     RegisterHazardsTypes(registry);
     RegisterRaceTypes(registry);
     RegisterProgressTypes(registry);

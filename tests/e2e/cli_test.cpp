@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <set>
 
 #include <filesystem>
 #include <fstream>
@@ -90,6 +91,39 @@ TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
                              "--seed", "7", "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(fs::path(DataDir()) / "springshot.log"));
+}
+
+// The autopilot races the sandbox's three bots; the trace shows every car over the finish line
+// within a minute of game time.
+TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
+    const RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3600",
+                             "--autoplay", "--seed", "3", "--trace", "-", "--data-dir", DataDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<nlohmann::json> events;
+    while (std::getline(lines, line)) {
+        nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(e.is_discarded()) << line;
+        ASSERT_TRUE(e.contains("frame") && e.contains("time") && e.contains("event")) << line;
+        events.push_back(std::move(e));
+    }
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front()["event"], "SceneLoaded");
+    EXPECT_EQ(events.front()["scene"], "scenes/sandbox.json");
+    std::set<int> botsFinished;
+    int playerFinishes = 0;
+    for (const nlohmann::json& e : events) {
+        if (e["event"] != "OnFinishEnter") continue;
+        EXPECT_LE(e["time"].get<double>(), 60.0);
+        if (e["car"]["bot"].get<bool>()) {
+            botsFinished.insert(e["car"]["id"].get<int>());
+        } else {
+            ++playerFinishes;
+        }
+    }
+    EXPECT_EQ(playerFinishes, 1) << r.out;
+    EXPECT_EQ(botsFinished.size(), 3u) << r.out;
 }
 
 TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {

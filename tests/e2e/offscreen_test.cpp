@@ -101,6 +101,70 @@ TEST_F(Rendered, OffscreenScreenshotOfTheSandbox) {
     EXPECT_GT(colours.size(), 20u);
 }
 
+TEST_F(Rendered, TheUiGalleryDrawsBarsButtonsSpritesTextAndAFadedGroup) {
+    const fs::path shot = dir_ / "out" / "ui_gallery.png";
+    const std::string scene = std::string(SPRINGSHOT_TEST_SCENES) + "/ui_gallery.json";
+    const RunResult r = Run({"--offscreen", "--scene", scene, "--frames", "30", "--screenshot",
+                             shot.string(), "--data-dir", DataDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string error;
+    const engine::Image img = engine::Image::Load(shot, error);
+    ASSERT_FALSE(img.empty()) << error;
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    struct Rgb {
+        int r, g, b;
+    };
+    const auto at = [&](int x, int y) {
+        const std::uint8_t* p = img.At(x, y);
+        return Rgb{p[0], p[1], p[2]};
+    };
+    const auto near = [](Rgb got, Rgb want) {
+        return std::abs(got.r - want.r) <= 6 && std::abs(got.g - want.g) <= 6 &&
+               std::abs(got.b - want.b) <= 6;
+    };
+    const Rgb background{20, 26, 46};
+    struct Probe {
+        const char* what;
+        int x, y;  // pixels from the top-left corner
+        Rgb want;
+    };
+    const Probe probes[] = {
+        {"background", 10, 10, background},
+        {"filled part of the bar", 100, 120, {26, 217, 51}},
+        {"empty part of the bar", 450, 120, {64, 64, 64}},
+        {"play button", 155, 305, {230, 51, 51}},
+        {"the other button", 155, 450, {51, 102, 242}},
+        // White at half opacity over the background: a nested group at 0.5 inside one that
+        // fades out over ten minutes, so the run's own seconds hardly show.
+        {"faded group", 418, 870, {138, 140, 150}},
+        {"sprite: the car's body", 445, 251, {224, 177, 0}},
+        {"sprite: its window, upright at the top", 459, 221, {200, 230, 255}},
+        {"sprite: a transparent corner", 400, 180, background},
+        {"radial fill, lower-left quarter", 50, 910, {255, 217, 26}},
+        {"radial fill, empty lower-right quarter", 111, 915, background},
+    };
+    for (const Probe& p : probes) {
+        const Rgb got = at(p.x, p.y);
+        EXPECT_TRUE(near(got, p.want)) << p.what << ": " << got.r << "," << got.g << "," << got.b;
+    }
+    // Text: light pixels in the rows of the Cyrillic lines and on the play button's label, none
+    // in the empty band between the bar and the button (left of the sprite).
+    const auto lightPixels = [&](int y0, int y1, int x0, int x1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = at(x, y);
+                if (c.r > 200 && c.g > 200 && c.b > 200) ++n;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(lightPixels(690, 750, 27, 513), 300);
+    EXPECT_GT(lightPixels(316, 356, 200, 340), 100);
+    EXPECT_EQ(lightPixels(160, 280, 0, 380), 0);
+}
+
 TEST_F(Rendered, AScreenshotThatCannotBeWrittenFailsTheRun) {
     fs::create_directories(dir_ / "taken");
     std::ofstream(dir_ / "taken" / "file") << "x";

@@ -233,7 +233,7 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
         } else {
             out.opaque.push_back(c);
         }
-        if (options.blobShadows) {
+        if (options.blobShadows && r->castShadows) {
             Rigidbody* body = r->gameObject().GetComponentInParent<Rigidbody>();
             if (body && !body->isKinematic()) bodies.emplace_back(body, r->bounds());
         }

@@ -9,8 +9,56 @@
 namespace engine {
 
 namespace {
-constexpr int kFirstChar = 32;
-constexpr int kCharCount = 95;
+
+struct Block {
+    char32_t first;
+    int count;
+};
+// Printable ASCII, Latin-1, Latin Extended-A, Cyrillic, and dashes, quotes and the ellipsis.
+constexpr Block kBlocks[] = {{0x20, 95}, {0xA0, 96}, {0x100, 128}, {0x400, 256}, {0x2010, 24}};
+constexpr Block kAsciiOnly[] = {{0x20, 95}};
+
+const stbtt_packedchar* Glyph(const Font::Atlas& atlas, char32_t c) {
+    const auto* chars = reinterpret_cast<const stbtt_packedchar*>(atlas.glyphs.data());
+    for (const Font::Range& r : atlas.ranges) {
+        if (c >= r.first && c < r.first + static_cast<char32_t>(r.count)) {
+            return &chars[r.offset + static_cast<int>(c - r.first)];
+        }
+    }
+    return nullptr;
+}
+
+// Packs the blocks into a square atlas of `side` pixels; false when they do not fit.
+template <size_t N>
+bool Pack(const std::vector<std::uint8_t>& font, Font::Atlas& atlas, int side,
+          const Block (&blocks)[N]) {
+    atlas.width = atlas.height = side;
+    atlas.coverage.assign(static_cast<size_t>(side) * side, 0);
+    int total = 0;
+    atlas.ranges.clear();
+    for (const Block& b : blocks) {
+        atlas.ranges.push_back({b.first, b.count, total});
+        total += b.count;
+    }
+    atlas.glyphs.assign(sizeof(stbtt_packedchar) * static_cast<size_t>(total), 0);
+    auto* chars = reinterpret_cast<stbtt_packedchar*>(atlas.glyphs.data());
+    std::vector<stbtt_pack_range> ranges;
+    for (const Font::Range& r : atlas.ranges) {
+        stbtt_pack_range pr{};
+        pr.font_size = static_cast<float>(atlas.pixelHeight);
+        pr.first_unicode_codepoint_in_range = static_cast<int>(r.first);
+        pr.num_chars = r.count;
+        pr.chardata_for_range = chars + r.offset;
+        ranges.push_back(pr);
+    }
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, atlas.coverage.data(), side, side, 0, 1, nullptr)) return false;
+    const int ok =
+        stbtt_PackFontRanges(&pc, font.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
+    stbtt_PackEnd(&pc);
+    return ok != 0;
+}
+
 }  // namespace
 
 bool Font::Load(const std::filesystem::path& file, std::string& error) {
@@ -39,16 +87,17 @@ const Font::Atlas* Font::AtlasFor(int pixelHeight) {
     if (slot) return slot.get();
     auto atlas = std::make_unique<Atlas>();
     atlas->pixelHeight = pixelHeight;
-    // Wide enough for every printable character at this size.
+    int glyphCount = 0;
+    for (const Block& b : kBlocks)
+        glyphCount += b.count;
+    // Start near the area the glyphs need and grow until they fit; very large sizes keep ASCII.
     int side = 128;
-    while (side < 4096 && side * side < pixelHeight * pixelHeight * kCharCount * 2)
+    while (side < 4096 && side * side < pixelHeight * pixelHeight * glyphCount / 2)
         side *= 2;
-    atlas->width = atlas->height = side;
-    atlas->coverage.assign(static_cast<size_t>(side) * side, 0);
-    atlas->glyphs.resize(sizeof(stbtt_bakedchar) * kCharCount);
-    auto* chars = reinterpret_cast<stbtt_bakedchar*>(atlas->glyphs.data());
-    stbtt_BakeFontBitmap(data_.data(), 0, static_cast<float>(pixelHeight), atlas->coverage.data(),
-                         side, side, kFirstChar, kCharCount, chars);
+    bool packed = false;
+    for (; side <= 4096 && !packed; side *= 2)
+        packed = Pack(data_, *atlas, side, kBlocks);
+    if (!packed) Pack(data_, *atlas, 4096, kAsciiOnly);
     stbtt_fontinfo info;
     stbtt_InitFont(&info, data_.data(), stbtt_GetFontOffsetForIndex(data_.data(), 0));
     int ascent = 0, descent = 0, gap = 0;
@@ -56,23 +105,73 @@ const Font::Atlas* Font::AtlasFor(int pixelHeight) {
     const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelHeight));
     atlas->ascent = static_cast<float>(ascent) * scale;
     atlas->descent = static_cast<float>(-descent) * scale;
+    atlas->lineGap = static_cast<float>(gap) * scale;
     slot = std::move(atlas);
     return slot.get();
 }
 
+bool Font::HasGlyph(const Atlas& atlas, char32_t c) {
+    return Glyph(atlas, c) != nullptr;
+}
+
+float Font::Advance(const Atlas& atlas, char32_t c) {
+    const stbtt_packedchar* g = Glyph(atlas, c);
+    return g ? g->xadvance : 0.0f;
+}
+
 float Font::Layout(const Atlas& atlas, std::string_view text, float x, float baseline,
                    std::vector<Quad>* out) const {
-    const auto* chars = reinterpret_cast<const stbtt_bakedchar*>(atlas.glyphs.data());
+    const auto* chars = reinterpret_cast<const stbtt_packedchar*>(atlas.glyphs.data());
     const float startX = x;
     float y = baseline;
-    for (char ch : text) {
-        const int c = static_cast<unsigned char>(ch);
-        if (c < kFirstChar || c >= kFirstChar + kCharCount) continue;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = NextCodepoint(text, i);
+        const stbtt_packedchar* g = Glyph(atlas, c);
+        if (!g) continue;
         stbtt_aligned_quad q;
-        stbtt_GetBakedQuad(chars, atlas.width, atlas.height, c - kFirstChar, &x, &y, &q, 1);
-        if (out) out->push_back(Quad{q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
+        stbtt_GetPackedQuad(chars, atlas.width, atlas.height, static_cast<int>(g - chars), &x, &y,
+                            &q, 0);
+        if (out && g->x1 > g->x0)
+            out->push_back(Quad{q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1});
     }
     return x - startX;
+}
+
+char32_t Font::NextCodepoint(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    int extra = 0;
+    char32_t c = 0;
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b0 & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + static_cast<size_t>(extra) >= text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char b = byte(i + static_cast<size_t>(k));
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (b & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return c;
 }
 
 }  // namespace engine

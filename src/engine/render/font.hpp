@@ -1,6 +1,7 @@
 #pragma once
-// A TrueType font baked by stb_truetype into one coverage atlas per pixel size (printable ASCII),
-// and the layout of a line of text with it.
+// A TrueType font packed by stb_truetype into one coverage atlas per pixel size, and the layout of
+// a line of UTF-8 text with it. An atlas holds printable ASCII, Latin-1, Latin Extended-A,
+// Cyrillic and the common punctuation (dashes, quotes, ellipsis); other characters are skipped.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,13 +17,20 @@ namespace engine {
 
 class Font {
 public:
+    struct Range {
+        char32_t first = 0;
+        int count = 0;
+        int offset = 0;  // index of its first glyph in `glyphs`
+    };
     struct Atlas {
         int pixelHeight = 0;
         int width = 0, height = 0;
         std::vector<std::uint8_t> coverage;  // one byte a pixel, top row first
         float ascent = 0.0f;                 // pixels above the baseline
         float descent = 0.0f;                // pixels below it (positive)
-        std::vector<std::uint8_t> glyphs;    // stbtt_bakedchar data, kept opaque here
+        float lineGap = 0.0f;
+        std::vector<Range> ranges;
+        std::vector<std::uint8_t> glyphs;  // stbtt_packedchar data, kept opaque here
     };
     // One glyph placed on screen: pixel rectangle (top-left origin) and atlas coordinates.
     struct Quad {
@@ -36,10 +44,17 @@ public:
 
     // Baked on first use; sizes are clamped to 4..256 pixels. Null when no font is loaded.
     const Atlas* AtlasFor(int pixelHeight);
-    // Glyph quads of a line starting at the pen (x, baseline); characters outside printable
-    // ASCII are skipped. Returns the width of the line.
+    // Glyph quads of a line starting at the pen (x, baseline); characters the atlas lacks are
+    // skipped. Returns the width of the line.
     float Layout(const Atlas& atlas, std::string_view text, float x, float baseline,
                  std::vector<Quad>* out) const;
+    // How far the pen moves for one character; 0 for one the atlas lacks.
+    static float Advance(const Atlas& atlas, char32_t c);
+    static bool HasGlyph(const Atlas& atlas, char32_t c);
+
+    // The next character of UTF-8 text at `i`, moving `i` past it. Broken sequences give U+FFFD
+    // and move one byte, so bad text never stops the layout.
+    static char32_t NextCodepoint(std::string_view text, size_t& i);
 
 private:
     std::vector<std::uint8_t> data_;

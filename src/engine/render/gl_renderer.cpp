@@ -214,6 +214,7 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [atlas, t] : atlases_)
         glDeleteTextures(1, &t);
+    if (screenSampler_) glDeleteSamplers(1, &screenSampler_);
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
@@ -365,7 +366,12 @@ void GlRenderer::DrawMesh(const DrawCommand& c) {
     glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(c.model));
     glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glBindVertexArray(m->vao);
+    // A mirrored model (one negative scale, as a spring stretched past its rest) turns its
+    // corners the other way round on screen; culling must follow or it shows its inside.
+    const bool mirrored = glm::determinant(glm::mat3(c.model)) < 0.0f;
+    if (mirrored) glFrontFace(GL_CCW);
     glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (mirrored) glFrontFace(GL_CW);
     ++stats_.drawCalls;
     stats_.triangles += m->indexCount / 3;
 }
@@ -385,7 +391,8 @@ void GlRenderer::DrawDynamic(const DrawCommand& c) {
     stats_.triangles += static_cast<int>(c.indexCount / 3);
 }
 
-void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& labels, Font* font) {
+void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& labels, Font* font,
+                      const ScreenBatch* screen) {
     ++frame_;
     stats_ = {};
     program_ = 0;
@@ -459,11 +466,65 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
     }
+    if (screen && !screen->indices.empty()) DrawScreen(*screen);
     if (font && !labels.empty()) DrawLabels(list, labels, *font);
     glBindVertexArray(0);
     glUseProgram(0);
     program_ = 0;
     if (frame_ % 120 == 0) Sweep();
+}
+
+void GlRenderer::DrawScreen(const ScreenBatch& batch) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(dynamicProgram_);
+    program_ = dynamicProgram_;
+    // Pixels from the lower-left corner, y up.
+    const Matrix4 ortho =
+        glm::ortho(0.0f, static_cast<float>(batch.width), 0.0f, static_cast<float>(batch.height));
+    glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform4f(du_.tint, 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(du_.texture, 0);
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(DynamicVertex)),
+                 batch.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
+                 batch.indices.data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    if (!screenSampler_) {
+        // Pictures on screen stop at their edges: no wrapping in of the opposite border.
+        glGenSamplers(1, &screenSampler_);
+        glSamplerParameteri(screenSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glSamplerParameteri(screenSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    for (const ScreenBatch::Run& r : batch.runs) {
+        if (!r.count) continue;
+        if (r.atlas) {
+            glUniform1i(du_.mode, 2);
+            glBindSampler(0, 0);  // the atlas has no mipmaps; its own settings clamp already
+            glBindTexture(GL_TEXTURE_2D, AtlasTexture(*r.atlas));
+        } else {
+            glUniform1i(du_.mode, 0);
+            glBindSampler(0, screenSampler_);
+            glBindTexture(GL_TEXTURE_2D, r.texture.empty() ? white_ : TextureFor(r.texture));
+        }
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.first) * sizeof(std::uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int>(r.count / 3);
+    }
+    glBindSampler(0, 0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::DrawLabels(const DrawList& list, const std::vector<Overlay::Label>& labels,

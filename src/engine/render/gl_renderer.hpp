@@ -14,6 +14,7 @@
 #include "engine/render/font.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/overlay.hpp"
+#include "engine/render/screen_space.hpp"
 
 namespace engine {
 
@@ -34,7 +35,9 @@ public:
     // False when the shaders did not build (logged); nothing is drawn then.
     bool ok() const { return meshProgram_ != 0 && dynamicProgram_ != 0; }
 
-    void Draw(const DrawList& list, const std::vector<Overlay::Label>& labels, Font* font);
+    // The screen-space batch goes over the 3D frame and under the overlay labels.
+    void Draw(const DrawList& list, const std::vector<Overlay::Label>& labels, Font* font,
+              const ScreenBatch* screen = nullptr);
     // The frame just drawn, before it is presented, top row first; alpha is always opaque.
     Image ReadPixels(int width, int height) const;
     const RenderStats& stats() const { return stats_; }
@@ -61,6 +64,7 @@ private:
     void BindMaterial(const Material* material);
     void DrawMesh(const DrawCommand& c);
     void DrawDynamic(const DrawCommand& c);
+    void DrawScreen(const ScreenBatch& batch);
     void DrawLabels(const DrawList& list, const std::vector<Overlay::Label>& labels, Font& font);
     void Sweep();
 
@@ -70,6 +74,7 @@ private:
     DynamicUniforms du_{};
     unsigned dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
     unsigned white_ = 0;
+    unsigned screenSampler_ = 0;
     std::unordered_map<std::int64_t, GpuMesh> meshes_;
     std::map<std::string, unsigned> textures_;
     std::map<const Font::Atlas*, unsigned> atlases_;

@@ -23,6 +23,8 @@ public:
     std::shared_ptr<Mesh> mesh;
     // Null draws plain white, lit.
     std::shared_ptr<Material> sharedMaterial;
+    // Whether it counts towards its body's blob shadow; off for markers such as an aiming arrow.
+    bool castShadows = true;
 
     // The mesh drawn: the asset, else the shape; null when neither is set.
     const std::shared_ptr<Mesh>& drawnMesh() const;
@@ -37,6 +39,7 @@ public:
         v.Field("primitive", primitive);
         v.Field("mesh", mesh);
         v.Field("material", sharedMaterial);
+        v.Field("castShadows", castShadows);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "engine/device/screen.hpp"
 #include "engine/render/driver_allocations.hpp"
 #include "engine/render/overlay.hpp"
+#include "engine/render/screen_space.hpp"
 #include "engine/render/window.hpp"
 
 namespace engine {
@@ -38,6 +39,9 @@ void RenderSystem::Render(World& world) {
         window_->Apply(Device::Of(world), Screen::Of(world));
     }
     builder_.Build(world, drawList_, options_);
+    ScreenSpace& screen = ScreenSpace::Of(world);
+    const ScreenBatch* batch =
+        screen.empty() ? nullptr : &screen.Collect(drawList_.width, drawList_.height);
     Overlay& overlay = Overlay::Of(world);
     const std::vector<Overlay::Label>& labels = overlay.Collect();
     if (!window_) {
@@ -55,7 +59,7 @@ void RenderSystem::Render(World& world) {
     if (!labels.empty() && !fontTried_) LoadFont(world);
     {
         const DriverAllocations driver;  // shaders compile on first draw, on the driver's threads
-        gl_->Draw(drawList_, labels, font_.loaded() ? &font_ : nullptr);
+        gl_->Draw(drawList_, labels, font_.loaded() ? &font_ : nullptr, batch);
     }
     drawn_ = true;
     std::vector<std::filesystem::path> captures;

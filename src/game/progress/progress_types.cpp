@@ -1,8 +1,10 @@
 #include "game/progress/progress_types.hpp"
 
+#include "game/progress/local_car_skin.hpp"
 #include "game/progress/material.hpp"
 #include "game/progress/release_settings.hpp"
 #include "game/progress/skin_data.hpp"
+#include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
 #include "game/progress/skins_unlocker.hpp"
 #include "game/progress/sprite.hpp"
@@ -18,4 +20,6 @@ void RegisterProgressTypes(engine::Registry& registry) {
     registry.Register<SkinsLibrary>("SkinsLibrary");
     registry.Register<SkinsUnlocker>("SkinsUnlocker");
     registry.Register<UserPreferences>("UserPreferences");
+    registry.Register<SkinSetter>("SkinSetter");
+    registry.Register<LocalCarSkin>("LocalCarSkin");
 }

@@ -1,19 +1,8 @@
 #pragma once
-// A picture for the screens, such as a skin's icon: an image file under the assets folder.
+// A picture for the screens, such as a skin's icon, is the engine's sprite.
 //
 //   {"type": "Sprite", "texture": "skins/icons/red.png"}
 
-#include <string>
+#include "engine/render/sprite.hpp"
 
-#include "engine/core/asset.hpp"
-#include "engine/core/reflect.hpp"
-
-class Sprite : public engine::Asset {
-public:
-    std::string texture;
-
-    template <class V>
-    void Reflect(V& v) {
-        v.Field("texture", texture);
-    }
-};
+using Sprite = engine::Sprite;

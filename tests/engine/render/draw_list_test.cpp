@@ -91,7 +91,12 @@ TEST_F(DrawListTest, BlobShadowsFallUnderDynamicBodiesOnly) {
         rb->SetIsKinematic(kinematic);
         return &o;
     };
-    body("Dynamic", {-2, 2, 0}, false);
+    engine::GameObject* dynamic = body("Dynamic", {-2, 2, 0}, false);
+    // A marker on the body that casts no shadow leaves the blob where the body is.
+    engine::GameObject& arrow =
+        AddShape(*w_, "Arrow", PrimitiveType::Box, {-2, 2, 4}, Vector3(1.0f), nullptr);
+    arrow.transform().SetParent(&dynamic->transform(), true);
+    arrow.GetComponent<engine::MeshRenderer>()->castShadows = false;
     body("Resting", {-5, 0.5f, 0}, false);  // sits on the ground
     body("Kinematic", {2, 2, 0}, true);
     body("TooHigh", {0, 30, 0}, false);
@@ -106,6 +111,7 @@ TEST_F(DrawListTest, BlobShadowsFallUnderDynamicBodiesOnly) {
         centre += list.vertices[list.indices[s.firstIndex] + i].position;
     centre /= 4.0f;
     EXPECT_NEAR(centre.x, -2.0f, 1e-3f);
+    EXPECT_NEAR(centre.z, 0.0f, 1e-3f);
     EXPECT_NEAR(centre.y, 0.0f, 0.05f);  // on the ground, just above it
     EXPECT_GT(centre.y, 0.0f);
     const float floating = list.vertices[list.indices[s.firstIndex]].color.a;

@@ -11,40 +11,13 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "game/car/car_controller.hpp"
+#include "game/car/car_fixture.hpp"
 
 namespace {
 
-// The hub only carries the car along, never looks into it, so the test's own car rides in the
-// reference's place and the handlers turn it back into what it was.
-class TestCar;
-CarController& AsController(TestCar& car) {
-    return reinterpret_cast<CarController&>(car);
-}
-TestCar& AsTestCar(CarController& car) {
-    return reinterpret_cast<TestCar&>(car);
-}
-
-// A car as the hub sees it: takes input while enabled, and reports its own destruction.
-class TestCar : public engine::Behaviour {
-public:
-    void OnEnable() override {
-        GameActions::SetControllState.Register(this, &TestCar::SetInputState);
-    }
-    void OnDisable() override {
-        GameActions::SetControllState.Unregister(this, &TestCar::SetInputState);
-    }
-    void SetInputState(bool on) {
-        ++inputCalls;
-        inputOn = on;
-    }
-    void Crash() {
-        GameActions::OnCarDestroyed.Raise(AsController(*this));
-        world().Destroy(gameObject());
-    }
-
-    int inputCalls = 0;
-    bool inputOn = false;
-};
+using cartest::BareCar;
+using cartest::InputOf;
 
 std::vector<std::string>& DestroyedReports() {
     static std::vector<std::string> reports;
@@ -62,16 +35,16 @@ public:
     }
     void OnCarDestroyed(CarController& car) {
         DestroyedReports().push_back(gameObject().scene() ? gameObject().scene()->name() : "");
-        lastDestroyed = &AsTestCar(car);
+        lastDestroyed = &car;
         if (!respawn) return;
-        replacement = world().CreateGameObject("Car")->AddComponent<TestCar>();
+        replacement = &BareCar(world());
         registrationsSeenInHandler = GameActions::SetControllState.count();
         GameActions::SetControllState.Raise(true);
     }
 
     bool respawn = true;
-    TestCar* lastDestroyed = nullptr;
-    engine::Ref<TestCar> replacement;
+    CarController* lastDestroyed = nullptr;
+    engine::Ref<CarController> replacement;
     size_t registrationsSeenInHandler = 0;
 };
 
@@ -91,7 +64,8 @@ protected:
         EXPECT_EQ(Registrations(), 0u) << "an earlier test left handlers behind";
         DestroyedReports().clear();
         engine::RegisterCoreTypes(registry);
-        registry.Register<TestCar>("TestCar");
+        RegisterCarTypes(registry);
+        registry.Register<cartest::TestInput>("TestInput");
         registry.Register<TestRace>("TestRace");
         dir = std::filesystem::temp_directory_path() /
               ("springshot_hub_" + std::to_string(::getpid()) + "_" +
@@ -107,7 +81,7 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    TestCar* SpawnCar() { return world->CreateGameObject("Car")->AddComponent<TestCar>(); }
+    CarController* SpawnCar() { return &BareCar(*world); }
     void Frame() { world->Step(1.0 / 60.0); }
 
     engine::Registry registry;
@@ -116,16 +90,17 @@ protected:
 };
 
 TEST_F(GameActionsTest, RaisingWithoutHandlersDoesNothingAndReportsNothing) {
+    CarController& car = BareCar(*world);
+    car.gameObject().SetActive(false);  // listens to nothing; only its address travels
     engine::log::Capture log;
-    TestCar car;  // never part of a world; only its address travels
     GameActions::SetControllState.Raise(true);
     GameActions::OnSkinEquiped.Raise(nullptr);
     GameActions::OnSkinEquipRequest.Raise(nullptr);
     GameActions::OnGameStart.Raise();
     GameActions::OnTutorialCompleted.Raise();
-    GameActions::OnCarSpawned.Raise(AsController(car));
-    GameActions::OnFinishEnter.Raise(AsController(car));
-    GameActions::OnCarDestroyed.Raise(AsController(car));
+    GameActions::OnCarSpawned.Raise(car);
+    GameActions::OnFinishEnter.Raise(car);
+    GameActions::OnCarDestroyed.Raise(car);
     GameActions::OnLevelRestarted.Raise();
     GameActions::UI::HideMenu.Raise();
     GameActions::UI::FailedPanelCompleted.Raise();
@@ -197,30 +172,30 @@ TEST_F(GameActionsTest, AHandlerAddedDuringARaiseFirstRunsOnTheNextRaise) {
 
 TEST_F(GameActionsTest, ARecreatedCarLeavesOneRegistrationPerLiveCar) {
     TestRace* race = world->CreateGameObject("GameController")->AddComponent<TestRace>();
-    TestCar* player = SpawnCar();
-    TestCar* bot = SpawnCar();
+    CarController* player = SpawnCar();
+    CarController* bot = SpawnCar();
     Frame();
     ASSERT_EQ(GameActions::SetControllState.count(), 2u);
 
-    const engine::Ref<TestCar> crashed(bot);
-    bot->Crash();
+    const engine::Ref<CarController> crashed(bot);
+    bot->Destroy();
     EXPECT_EQ(race->lastDestroyed, bot);
     ASSERT_TRUE(race->replacement);
     EXPECT_EQ(race->registrationsSeenInHandler, 3u)
         << "the replacement registers while the destroyed car's handler is still in";
-    EXPECT_EQ(race->replacement->inputCalls, 1)
+    EXPECT_EQ(InputOf(*race->replacement).enabledWrites, 1)
         << "a registration made inside another event's raise takes effect at once";
 
     Frame();
     ASSERT_FALSE(crashed);
     EXPECT_EQ(GameActions::SetControllState.count(), 2u) << "one registration per live car";
 
-    player->inputCalls = 0;
-    race->replacement->inputCalls = 0;
+    InputOf(*player).enabledWrites = 0;
+    InputOf(*race->replacement).enabledWrites = 0;
     GameActions::SetControllState.Raise(false);
-    EXPECT_EQ(player->inputCalls, 1);
-    EXPECT_EQ(race->replacement->inputCalls, 1);
-    EXPECT_FALSE(race->replacement->inputOn);
+    EXPECT_EQ(InputOf(*player).enabledWrites, 1);
+    EXPECT_EQ(InputOf(*race->replacement).enabledWrites, 1);
+    EXPECT_FALSE(InputOf(*race->replacement).enabled);
 }
 
 TEST_F(GameActionsTest, AfterASceneChangeOnlyTheNewLevelsRaceHearsOfDestroyedCars) {
@@ -238,8 +213,8 @@ TEST_F(GameActionsTest, AfterASceneChangeOnlyTheNewLevelsRaceHearsOfDestroyedCar
     std::vector<TestRace*> races = world->FindObjectsOfType<TestRace>();
     ASSERT_EQ(races.size(), 1u);
     races[0]->respawn = false;
-    TestCar* car = SpawnCar();
-    car->Crash();
+    CarController* car = SpawnCar();
+    car->Destroy();
     EXPECT_EQ(DestroyedReports(), std::vector<std::string>{"level_2"});
     EXPECT_EQ(races[0]->lastDestroyed, car);
     Frame();

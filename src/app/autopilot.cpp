@@ -1,0 +1,113 @@
+#include "app/autopilot.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/world.hpp"
+#include "engine/device/screen.hpp"
+#include "engine/input/input.hpp"
+#include "engine/path/track_path.hpp"
+#include "game/car/car_controller.hpp"
+#include "game/car/screen_flick_input.hpp"
+
+namespace app {
+
+namespace {
+
+using engine::Vector2;
+using engine::Vector3;
+
+// The nearest vertex point of a path to a position, in the horizontal plane.
+float DistanceToPath(const engine::TrackPath& path, const Vector3& at) {
+    float best = std::numeric_limits<float>::max();
+    for (const Vector3& p : path.GetPoints())
+        best = std::min(best, glm::length(Vector2(p.x - at.x, p.z - at.z)));
+    return best;
+}
+
+const engine::TrackPath* PathFor(CarController& car, engine::World& world) {
+    if (Spawn* spawn = car.SpawnPoint.get()) {
+        if (const engine::TrackPath* own = spawn->AssignedPath.get()) return own;
+    }
+    const Vector3 at = car.transform().position();
+    const engine::TrackPath* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (engine::TrackPath* path : world.FindObjectsOfType<engine::TrackPath>()) {
+        const float d = DistanceToPath(*path, at);
+        if (d < best) best = d, nearest = path;
+    }
+    return nearest;
+}
+
+}  // namespace
+
+CarController* Autopilot::PlayerCar(engine::World& world) const {
+    for (CarController* car : world.FindObjectsOfType<CarController>()) {
+        const ICarInput* input = car->input.get();
+        if (input && !input->BotInput() && !car->isDestroyed) return car;
+    }
+    return nullptr;
+}
+
+void Autopilot::Poll(engine::Input& input, engine::World& world) {
+    if (!planned_.empty()) {
+        input.Enqueue(planned_.front());
+        planned_.pop_front();
+        return;
+    }
+    CarController* car = PlayerCar(world);
+    const ICarInput* carInput = car ? car->input.get() : nullptr;
+    if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {
+        readyFrames_ = 0;
+        return;
+    }
+    if (++readyFrames_ < settings_.settleFrames) return;
+    readyFrames_ = 0;
+    PlanDrag(*car, world);
+}
+
+void Autopilot::PlanDrag(CarController& car, engine::World& world) {
+    const engine::TrackPath* path = PathFor(car, world);
+    const auto* flickInput = dynamic_cast<const ScreenFlickInput*>(car.input.get());
+    if (!path || !flickInput) return;
+    const Vector3 at = car.transform().position();
+
+    // The furthest point ahead within reach; else the first one ahead, aimed at from reach.
+    const Vector3* target = nullptr;
+    const Vector3* firstAhead = nullptr;
+    for (const Vector3& p : path->GetPoints()) {
+        if (p.z <= at.z + 1.0f) continue;
+        if (!firstAhead) firstAhead = &p;
+        const float d = glm::length(Vector2(p.x - at.x, p.z - at.z));
+        if (d <= settings_.reach && (!target || p.z > target->z)) target = &p;
+    }
+    if (!target) target = firstAhead;
+    if (!target) return;  // past the end of the path
+
+    const Vector3 toTarget{target->x - at.x, 0.0f, target->z - at.z};
+    const float distance = std::min(glm::length(toTarget), settings_.reach);
+    const float strength = std::clamp(distance / settings_.fullDragDistance, 0.2f, 1.0f);
+    const float heading =
+        std::clamp(engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp),
+                   -flickInput->maximalAngle, flickInput->maximalAngle);
+    const Vector3 s = engine::RotateAroundUp(engine::kVectorForward, heading) * strength;
+
+    // A drag back by s: the finger moves opposite to the flick, a full drag being flickingSize
+    // pixels long. The first move passes the drag threshold, and the drag starts there.
+    const engine::Screen& screen = engine::Screen::Of(world);
+    const Vector2 press{screen.width() * 0.5f, screen.height() * 0.6f};
+    const Vector2 back = -Vector2(s.x, s.z);
+    const Vector2 start = press + glm::normalize(back) * 12.0f;
+    const Vector2 end = start + back * flickInput->flickingSize;
+    using Kind = engine::InputEvent::Kind;
+    planned_.push_back(engine::InputEvent::Pointer(Kind::PointerDown, 0, press));
+    planned_.push_back(engine::InputEvent::Pointer(Kind::PointerMove, 0, start));
+    for (int i = 1; i <= settings_.dragFrames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(settings_.dragFrames);
+        planned_.push_back(
+            engine::InputEvent::Pointer(Kind::PointerMove, 0, start + (end - start) * t));
+    }
+    planned_.push_back(engine::InputEvent::Pointer(Kind::PointerUp, 0, end));
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// `--autoplay`: drives the player's car by making the drags a person would, through the same
+// input path as the mouse. Whenever the car may be flicked it picks the furthest point of its
+// path within reach ahead of it (the player's spawn point's path, else the path nearest to the
+// car), and drags back from the middle of the screen far enough to carry the car there.
+
+#include <deque>
+
+#include "engine/input/input_event.hpp"
+#include "engine/input/input_source.hpp"
+
+class CarController;
+
+namespace app {
+
+class Autopilot final : public engine::InputSource {
+public:
+    struct Settings {
+        // Farthest point aimed at, in units.
+        float reach = 9.0f;
+        // Distance a full drag carries the car on flat track.
+        float fullDragDistance = 10.0f;
+        // Frames the car must stay flickable before a drag starts, so it has settled.
+        int settleFrames = 3;
+        // Frames over which the finger moves back.
+        int dragFrames = 8;
+    };
+
+    Autopilot() = default;
+    explicit Autopilot(Settings settings) : settings_(settings) {}
+
+    void Poll(engine::Input& input, engine::World& world) override;
+
+private:
+    CarController* PlayerCar(engine::World& world) const;
+    void PlanDrag(CarController& car, engine::World& world);
+
+    Settings settings_;
+    std::deque<engine::InputEvent> planned_;  // one event a frame
+    int readyFrames_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// `--trace FILE`: one JSON line for every event raised on the game's hub and for every scene
+// load, so that a run can be followed and checked from outside:
+//
+//   {"frame": 812, "time": 13.53, "event": "OnFinishEnter",
+//    "car": {"id": 3, "name": "car_bot", "bot": true}}
+//
+// A car's id is given the first time the car appears and is never reused in the run, so a
+// re-created car has a new one.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "engine/core/json.hpp"
+
+namespace engine {
+class World;
+}
+class CarController;
+
+namespace app {
+
+class Trace {
+public:
+    // "-" writes to standard output. False, with the reason logged, when the file cannot be
+    // opened; the run goes on without a trace.
+    bool Open(const std::string& target, engine::World& world);
+    ~Trace();
+
+private:
+    void Write(const char* event, engine::Json extra);
+    engine::Json Car(CarController& car);
+    void Close();
+
+    engine::World* world_ = nullptr;
+    std::FILE* out_ = nullptr;
+    bool ownsFile_ = false;
+    std::map<std::int64_t, int> carIds_;
+};
+
+}  // namespace app

@@ -1,0 +1,147 @@
+#include "game/car/car_controller.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "game/car/car_visuals.hpp"
+#include "game/car/haptics_manager.hpp"
+#include "game/car/player_movement.hpp"
+#include "game/progress/skin_setter.hpp"
+#include "game/progress/skins_library.hpp"
+#include "game/progress/user_preferences.hpp"
+#include "game/race/game_actions.hpp"
+#include "game/race/spawn.hpp"
+#include "game/race/track.hpp"
+
+namespace {
+
+// Input comes back no sooner than this after a flick.
+constexpr float kMinFlickDelay = 0.1f;
+
+// Heading of a strength vector from world forward about world up, -180..180 (+180 for straight
+// back, 0 for a zero vector).
+float HeadingOf(const engine::Vector3& strength) {
+    return engine::SignedAngle(engine::kVectorForward, strength, engine::kVectorUp);
+}
+
+}  // namespace
+
+float CarController::FlickDelay() const {
+    return static_cast<float>(world().time().timeSinceLevelLoad) - flickTime;
+}
+
+bool CarController::CanFlick() const {
+    const PlayerMovement* m = movement.get();
+    return m && m->IsGrounded() && m->CanPush();
+}
+
+void CarController::Awake() {
+    // Looked up at once, so the creator can use them before its next statement.
+    input = gameObject().GetComponentInChildren<ICarInput>(true);
+    std::vector<Track*> tracks = world().FindObjectsOfType<Track>();
+    track = tracks.empty() ? nullptr : tracks.front();
+    if (!input.get())
+        engine::log::Warning("car '{}' has no input; it can never be flicked", gameObject().name());
+}
+
+void CarController::OnEnable() {
+    GameActions::SetControllState.Register(this, &CarController::SetInputState);
+}
+
+void CarController::OnDisable() {
+    GameActions::SetControllState.Unregister(this, &CarController::SetInputState);
+}
+
+void CarController::Start() {
+    GameActions::OnCarSpawned.Raise(*this);
+}
+
+void CarController::OnInputStart() {
+    PlayerMovement* m = movement.get();
+    if (!m) return;
+    if (CarVisuals* v = visuals.get()) {
+        v->ResetRotation(m->GetTrackForward());
+        v->SetPointerState(true);
+    }
+    m->OnFlickStart();
+}
+
+void CarController::OnInputUpdate(engine::Vector3 strength) {
+    PlayerMovement* m = movement.get();
+    CarVisuals* v = visuals.get();
+    if (!m || !v) return;
+    const engine::Vector3 direction =
+        engine::RotateAroundUp(m->GetTrackForward(), HeadingOf(strength));
+    v->SetStretch(direction, glm::length(strength));
+}
+
+void CarController::OnFlick(engine::Vector3 strength) {
+    PlayerMovement* m = movement.get();
+    if (!m) return;
+    const engine::Vector3 forward = glm::normalize(m->GetTrackForward());
+    const engine::Vector3 flick =
+        engine::RotateAroundUp(forward, HeadingOf(strength)) * glm::length(strength);
+    m->OnFlick(flick);
+    if (CarVisuals* v = visuals.get()) {
+        v->OnFlick();
+        v->SetPointerState(false);
+    }
+    ICarInput* in = input.get();
+    if (in) in->SetInputEnabled(false);
+    flickTime = static_cast<float>(world().time().timeSinceLevelLoad);
+    isAfterPush = true;
+    if (in && !in->BotInput()) HapticsManager::LightVibration();
+}
+
+void CarController::SetSpawnPoint(Spawn* spawn) {
+    SpawnPoint = spawn;
+}
+
+void CarController::SetInputState(bool value) {
+    if (ICarInput* in = input.get()) in->SetInputEnabled(value);
+    isAfterPush = false;
+}
+
+void CarController::Update() {
+    PlayerMovement* m = movement.get();
+    if (m && m->IsGrounded() != isGrounded) {
+        if (CarVisuals* v = visuals.get()) v->GorundStateChanged(m->IsGrounded());
+        isGrounded = m->IsGrounded();
+    }
+    ICarInput* in = input.get();
+    if (isAfterPush && m && in) {
+        if (!in->InputEnabled() && m->CanPush() && FlickDelay() > kMinFlickDelay) {
+            in->SetInputEnabled(true);
+        } else if (in->InputEnabled() && !m->CanPush()) {
+            in->SetInputEnabled(false);
+        }
+    }
+    if (Track* t = track.get(); t && t->IsUnderGround(transform().position())) Destroy();
+}
+
+void CarController::Destroy() {
+    if (isDestroyed) return;
+    if (destroyParticles)
+        world().Instantiate(*destroyParticles, transform().position(), engine::kQuaternionIdentity);
+    GameActions::OnCarDestroyed.Raise(*this);
+    isDestroyed = true;
+    world().Destroy(gameObject());
+    ICarInput* in = input.get();
+    if (in && !in->BotInput()) HapticsManager::MediumVibration();
+}
+
+void CarController::SetSkin(const engine::AssetRef<SkinData>& newSkin) {
+    ICarInput* in = input.get();
+    const bool bot = in && in->BotInput();
+    engine::AssetRef<SkinData> chosen;
+    if (!bot) {
+        // The player's car always wears the equipped skin.
+        UserPreferences* preferences = UserPreferences::instance();
+        if (skins && preferences)
+            chosen = skins->Find(preferences->playerData.skinsManager.Equiped());
+    } else {
+        chosen = newSkin ? newSkin : (skins ? skins->GetRandom() : nullptr);
+    }
+    skin = chosen;
+    if (SkinSetter* setter = skinSetter.get(); setter && chosen) setter->SetSkin(*chosen);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The root of every car, the player's and the bots'. It turns the three steps of a flick (begin
+// aiming, update the aim, release) into calls on the car's movement and visuals, decides when
+// the car may be flicked again, destroys the car when it falls below the track, and knows the
+// spawn point where the car comes back.
+//
+// A strength vector is horizontal: its heading is taken from world forward (+z) and re-applied
+// along the track under the car; its length, 0 to 1, is the flick strength.
+
+#include "engine/core/asset.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/reflect.hpp"
+#include "engine/math/mathf.hpp"
+#include "game/car/car_visuals.hpp"
+#include "game/car/i_car_input.hpp"
+#include "game/car/player_movement.hpp"
+#include "game/progress/skin_setter.hpp"
+#include "game/progress/skins_library.hpp"
+#include "game/race/spawn.hpp"
+#include "game/race/track.hpp"
+
+class CarController : public engine::Behaviour {
+public:
+    engine::Ref<Spawn> SpawnPoint;
+    engine::Ref<CarVisuals> visuals;
+    engine::Ref<PlayerMovement> movement;
+    // The first component on the car or below it that implements ICarInput.
+    engine::Ref<ICarInput> input;
+    // Skin application: the setter that puts a skin's material on the body, the library to
+    // draw a bot's skin from, and the skin worn.
+    engine::Ref<SkinSetter> skinSetter;
+    engine::AssetRef<SkinsLibrary> skins;
+    engine::AssetRef<SkinData> skin;
+    // Level clock at the last flick.
+    float flickTime = 0.0f;
+    // From the first flick on, input comes and goes with the car's ground contact and speed.
+    bool isAfterPush = false;
+    // Created where the car is destroyed.
+    engine::AssetRef<engine::Prefab> destroyParticles;
+    bool isGrounded = false;
+    engine::Ref<Track> track;
+    bool isDestroyed = false;
+    bool finished = false;
+
+    // Seconds of level clock since the last flick.
+    float FlickDelay() const;
+    // On the ground and slow enough to be pushed.
+    bool CanFlick() const;
+
+    void OnInputStart();
+    void OnInputUpdate(engine::Vector3 strength);
+    void OnFlick(engine::Vector3 strength);
+    void SetSpawnPoint(Spawn* spawn);
+    void SetFinished(bool value) { finished = value; }
+    // Destroys the car once: the destruction effect, OnCarDestroyed, then the object goes at the
+    // end of the frame. Traps call it; so does the fall check.
+    void Destroy();
+    // The handler on SetControllState.
+    void SetInputState(bool value);
+    // Wears the skin: the given one on the player's car, for a bot one drawn from `skins`.
+    void SetSkin(const engine::AssetRef<SkinData>& newSkin);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void Update() override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("SpawnPoint", SpawnPoint);
+        v.Field("visuals", visuals);
+        v.Field("movement", movement);
+        v.Field("skinSetter", skinSetter);
+        v.Field("skins", skins);
+        v.Field("skin", skin);
+        v.Field("flickTime", flickTime);
+        v.Field("isAfterPush", isAfterPush);
+        v.Field("destroyParticles", destroyParticles);
+        v.Field("isGrounded", isGrounded);
+        v.Field("track", track);
+        v.Field("isDestroyed", isDestroyed);
+        v.Field("finished", finished);
+        v.Operation("OnInputStart", &CarController::OnInputStart);
+        v.Operation("OnInputUpdate", &CarController::OnInputUpdate);
+        v.Operation("OnFlick", &CarController::OnFlick);
+        v.Operation("SetFinished", &CarController::SetFinished);
+        v.Operation("Destroy", &CarController::Destroy);
+        v.Operation("SetInputState", &CarController::SetInputState);
+    }
+};

@@ -1,0 +1,29 @@
+#include "game/car/set_camera_target.hpp"
+
+#include "game/car/car_controller.hpp"
+#include "game/race/game_actions.hpp"
+
+void SetCameraTarget::Awake() {
+    virtualCamera = GetComponent<engine::FollowCamera>();
+}
+
+void SetCameraTarget::OnEnable() {
+    GameActions::OnCarSpawned.Register(this, &SetCameraTarget::SetTarget);
+}
+
+void SetCameraTarget::OnDisable() {
+    GameActions::OnCarSpawned.Unregister(this, &SetCameraTarget::SetTarget);
+}
+
+void SetCameraTarget::SetTarget(CarController& car) {
+    ICarInput* input = car.input.get();
+    if (input && input->BotInput()) return;
+    SetTarget(&car.gameObject());
+}
+
+void SetCameraTarget::SetTarget(engine::GameObject* target) {
+    engine::FollowCamera* camera = virtualCamera.get();
+    if (!target || !camera) return;
+    if (Follow) camera->Follow = &target->transform();
+    if (LookAt) camera->LookAt = &target->transform();
+}

@@ -1,0 +1,52 @@
+#include "game/hazards/trap_hammer_view.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/tween/shortcuts.hpp"
+
+void Trap_HammerView::Awake() {
+    const engine::Vector3 e = transform().eulerAngles();
+    const float a = animationTime;
+    namespace tween = engine::tween;
+    sequence = tween::Sequence(world());
+    sequence.Append(tween::Rotate(transform(), {0.0f, e.y, e.z + rotateAngle}, a)
+                        .SetEase(tween::Ease::OutBack));
+    sequence.AppendInterval(touchDelay);
+    sequence.Append(tween::Rotate(transform(), e, a).SetEase(tween::Ease::OutBack));
+    sequence.AppendInterval(betweenDelay);
+    sequence.InsertCallback(a + touchDelay + kStrikeAfterReturn, [this] { Strike(); });
+    sequence.SetLoops(-1).SetTarget(this).Paused();
+}
+
+void Trap_HammerView::OnEnable() {
+    // Delayed calls need an enabled host, so the start is booked when enabled (on waking, in the
+    // same frame).
+    if (startScheduled) return;
+    startScheduled = true;
+    Invoke([this] { StartSequence(); }, initialDelay);
+}
+
+void Trap_HammerView::OnDisable() {
+    if (!startDone) startScheduled = false;
+}
+
+void Trap_HammerView::OnDestroy() {
+    sequence.Kill();
+}
+
+void Trap_HammerView::StartSequence() {
+    sequence.Restart();
+}
+
+void Trap_HammerView::Strike() {
+    if (!headTransform || !hitParticles) return;
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
+    if (!physics) return;
+    engine::RaycastHit hit;
+    if (!physics->Raycast(headTransform->position(), -engine::kVectorUp, hit, kStrikeProbe,
+                          groundLayer)) {
+        return;
+    }
+    world().Instantiate(*hitParticles, hit.point + engine::kVectorUp * kStrikeLift,
+                        engine::kQuaternionIdentity);
+}
