@@ -78,8 +78,6 @@ TEST_P(CarTemplatesTest, FullDragCarriesTheCarEightToTwelveUnitsAndHalfADragHalf
     EXPECT_NEAR(half.distance / full.distance, 0.5f, 0.12f);
     EXPECT_LE(full.restSeconds, 1.3f);
     EXPECT_GT(full.restSeconds, 0.3f);
-    std::printf("%s: full %.2f units in %.2f s, half %.2f units in %.2f s\n", GetParam(),
-                full.distance, full.restSeconds, half.distance, half.restSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, CarTemplatesTest,

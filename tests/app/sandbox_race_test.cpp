@@ -1,0 +1,90 @@
+// The sandbox race as authored: four cars on the first frame, each destroyed car re-created at
+// once at its spawn point, a bot in the skin it wore.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/type_registry.hpp"
+#include "engine/core/world.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "game/car/car_controller.hpp"
+#include "game/progress/progress_settings.hpp"
+
+namespace {
+
+class SandboxRaceTest : public ::testing::Test {
+protected:
+    SandboxRaceTest() {
+        app::RegisterAllTypes(registry_);
+        data_ = std::filesystem::temp_directory_path() /
+                ("springshot_sandbox_" + std::to_string(::getpid()));
+        engine::WorldOptions options;
+        options.assetsRoot = SPRINGSHOT_ASSETS;
+        options.simulatedClock = true;
+        world_ = std::make_unique<engine::World>(
+            registry_, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
+            options);
+        ProgressSettings::Configure(*world_, data_);
+        world_->AddSystem(std::make_unique<engine::PhysicsWorld>(*world_));
+        EXPECT_FALSE(world_->LoadScene("scenes/sandbox.json"));
+    }
+    ~SandboxRaceTest() override {
+        world_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data_, ec);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world_->Frame();
+    }
+    std::vector<CarController*> Cars(bool bots) {
+        std::vector<CarController*> out;
+        for (CarController* car : world_->FindObjectsOfType<CarController>())
+            if (car->input.get() && car->input->BotInput() == bots) out.push_back(car);
+        return out;
+    }
+
+    engine::Registry registry_;
+    std::filesystem::path data_;
+    std::unique_ptr<engine::World> world_;
+};
+
+TEST_F(SandboxRaceTest, DestroyedCarsComeBackAtTheirSpawnPointsABotInItsSkin) {
+    Frames(2);
+    ASSERT_EQ(Cars(false).size(), 1u);
+    ASSERT_EQ(Cars(true).size(), 3u);
+    for (CarController* car : Cars(true)) {
+        EXPECT_NE(car->skin, nullptr) << "a new bot wears a random skin";
+        EXPECT_TRUE(car->input->InputEnabled());
+    }
+
+    CarController* bot = Cars(true)[1];
+    const engine::Ref<Spawn> spawn = bot->SpawnPoint;
+    const auto skin = bot->skin;
+    bot->Destroy();
+    Frames(1);
+    std::vector<CarController*> bots = Cars(true);
+    ASSERT_EQ(bots.size(), 3u);
+    CarController* replacement = nullptr;
+    for (CarController* car : bots)
+        if (car->SpawnPoint.get() == spawn.get()) replacement = car;
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_EQ(replacement->skin, skin);
+    EXPECT_LT(glm::distance(replacement->transform().position(), spawn->transform().position()),
+              0.5f);
+
+    CarController* player = Cars(false)[0];
+    const engine::Ref<Spawn> playerSpawn = player->SpawnPoint;
+    player->Destroy();
+    Frames(1);
+    ASSERT_EQ(Cars(false).size(), 1u);
+    EXPECT_NE(Cars(false)[0], player);
+    EXPECT_EQ(Cars(false)[0]->SpawnPoint.get(), playerSpawn.get());
+}
+
+}  // namespace
