@@ -174,4 +174,18 @@ char32_t Font::NextCodepoint(std::string_view text, size_t& i) {
     return c;
 }
 
+bool Font::LoadDefault(const std::filesystem::path& assetsRoot, std::string& error) {
+    // The game ships its font; a desktop without the assets copy still has the system's.
+    const std::filesystem::path candidates[] = {
+        assetsRoot / "fonts" / "DejaVuSans.ttf",
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    };
+    for (const auto& file : candidates) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (Load(file, error)) return true;
+    }
+    return false;
+}
+
 }  // namespace engine

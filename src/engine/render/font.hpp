@@ -40,6 +40,9 @@ public:
 
     // False, with the reason in `error`, when the file cannot be read or is not a font.
     bool Load(const std::filesystem::path& file, std::string& error);
+    // The game's own font under the assets folder, else the system's copy of it. False, with
+    // the reason in `error`, when neither loads.
+    bool LoadDefault(const std::filesystem::path& assetsRoot, std::string& error);
     bool loaded() const { return !data_.empty(); }
 
     // Baked on first use; sizes are clamped to 4..256 pixels. Null when no font is loaded.

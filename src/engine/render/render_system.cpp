@@ -18,17 +18,8 @@ RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::LoadFont(World& world) {
     fontTried_ = true;
-    // The game ships its font; a desktop without the assets copy still has the system's.
-    const std::filesystem::path candidates[] = {
-        world.options().assetsRoot / "fonts" / "DejaVuSans.ttf",
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    };
     std::string error;
-    for (const auto& file : candidates) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        if (font_.Load(file, error)) return;
-    }
+    if (font_.LoadDefault(world.options().assetsRoot, error)) return;
     log::Error("no font for on-screen text{}{}", error.empty() ? "" : ": ", error);
 }
 

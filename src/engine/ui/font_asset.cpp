@@ -32,17 +32,8 @@ Font* FontAsset::Default(World& world) {
     DefaultFont& d = world.Service<DefaultFont>();
     if (!d.tried) {
         d.tried = true;
-        // The game ships its font; a desktop without the assets copy still has the system's.
-        const std::filesystem::path candidates[] = {
-            world.options().assetsRoot / "fonts" / "DejaVuSans.ttf",
-            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        };
         std::string error;
-        for (const auto& file : candidates) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            if (d.font.Load(file, error)) break;
-        }
+        d.font.LoadDefault(world.options().assetsRoot, error);
         if (!d.font.loaded())
             log::Error("no font for canvas text{}{}", error.empty() ? "" : ": ", error);
     }
