@@ -10,16 +10,15 @@
 
 #include <epoxy/gl.h>
 
+#include "app/type_registry.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/physics/physics_world.hpp"
-#include "engine/physics/register_physics_types.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/render/render_types.hpp"
 #include "engine/render/window.hpp"
-#include "engine/rig/rig_types.hpp"
+#include "game/progress/progress_settings.hpp"
 
 namespace {
 
@@ -28,10 +27,7 @@ struct Sandbox {
     std::unique_ptr<engine::World> world;
 
     bool Load() {
-        engine::RegisterCoreTypes(registry);
-        engine::RegisterPhysicsTypes(registry);
-        engine::RegisterRenderTypes(registry);
-        engine::RegisterRigTypes(registry);
+        app::RegisterAllTypes(registry);
         engine::Project project;
         try {
             project =
@@ -42,6 +38,8 @@ struct Sandbox {
         world = std::make_unique<engine::World>(
             registry, project, engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
         engine::Screen::Of(*world).SetSize(540, 960);
+        ProgressSettings::Configure(*world, std::filesystem::temp_directory_path() /
+                                                "springshot_bench_saves");
         world->AddSystem(std::make_unique<engine::PhysicsWorld>(*world));
         return !world->LoadScene("scenes/sandbox.json");
     }
@@ -53,7 +51,7 @@ void BM_SandboxDrawList(benchmark::State& state) {
         state.SkipWithError("the sandbox scene does not load");
         return;
     }
-    // Two seconds in: the sled is on its way, dust is flying and its trail is long.
+    // Two seconds in: four cars are racing, with dust, skid trails and the drag surface.
     for (int i = 0; i < 120; ++i)
         s.world->Step(1.0 / 60.0);
     engine::DrawListBuilder builder;
