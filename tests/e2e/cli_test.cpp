@@ -113,7 +113,11 @@ TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
     EXPECT_EQ(events.front()["scene"], "scenes/sandbox.json");
     std::set<int> botsFinished;
     int playerFinishes = 0;
+    std::set<int> spawned;
     for (const nlohmann::json& e : events) {
+        // Every car, a re-created one too, has an id of its own.
+        if (e["event"] == "OnCarSpawned")
+            EXPECT_TRUE(spawned.insert(e["car"]["id"].get<int>()).second) << e.dump();
         if (e["event"] != "OnFinishEnter") continue;
         EXPECT_LE(e["time"].get<double>(), 60.0);
         if (e["car"]["bot"].get<bool>()) {
@@ -124,6 +128,7 @@ TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
     }
     EXPECT_EQ(playerFinishes, 1) << r.out;
     EXPECT_EQ(botsFinished.size(), 3u) << r.out;
+    EXPECT_GE(spawned.size(), 4u);
 }
 
 TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
