@@ -95,6 +95,8 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
 
     engine::Device& device = engine::Device::Of(world);
     device.ApplyProfile(world, *profile);
+    // The project's frame rate until the game's own settings choose one.
+    device.SetTargetFrameRate(world.project().targetFrameRate);
     sdk::haptics::Haptics::Of(world).Configure(sdk::haptics::SettingsForDevice(o.device));
     device.SetPersistentDataPath(storage);
     if (language != engine::SystemLanguage::Unknown) device.SetSystemLanguage(language);
