@@ -16,15 +16,11 @@ void Trap_BlockerView::Awake() {
 }
 
 void Trap_BlockerView::OnEnable() {
-    // Delayed calls need an enabled host, so the start is booked when enabled (on waking, in the
-    // same frame).
-    if (startScheduled) return;
-    startScheduled = true;
-    Invoke([this] { StartSequence(); }, initialDelay);
+    start_.Book(*this, initialDelay, [this] { StartSequence(); });
 }
 
 void Trap_BlockerView::OnDisable() {
-    if (!startDone) startScheduled = false;
+    start_.Cancelled();
 }
 
 void Trap_BlockerView::OnDestroy() {
@@ -32,6 +28,6 @@ void Trap_BlockerView::OnDestroy() {
 }
 
 void Trap_BlockerView::StartSequence() {
-    startDone = true;
+    start_.Done();
     if (sequence) sequence.Restart();
 }

@@ -9,6 +9,7 @@
 #include "engine/core/reflect.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/tween/tween.hpp"
+#include "game/hazards/delayed_start.hpp"
 
 class Trap_BlockerView : public engine::Behaviour {
 public:
@@ -40,8 +41,5 @@ public:
     }
 
 private:
-    // The delayed start is booked, and whether it has run; a start cancelled by disabling is
-    // booked again on the next enable.
-    bool startScheduled = false;
-    bool startDone = false;
+    DelayedStart start_;
 };

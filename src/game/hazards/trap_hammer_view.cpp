@@ -19,15 +19,11 @@ void Trap_HammerView::Awake() {
 }
 
 void Trap_HammerView::OnEnable() {
-    // Delayed calls need an enabled host, so the start is booked when enabled (on waking, in the
-    // same frame).
-    if (startScheduled) return;
-    startScheduled = true;
-    Invoke([this] { StartSequence(); }, initialDelay);
+    start_.Book(*this, initialDelay, [this] { StartSequence(); });
 }
 
 void Trap_HammerView::OnDisable() {
-    if (!startDone) startScheduled = false;
+    start_.Cancelled();
 }
 
 void Trap_HammerView::OnDestroy() {
@@ -35,6 +31,7 @@ void Trap_HammerView::OnDestroy() {
 }
 
 void Trap_HammerView::StartSequence() {
+    start_.Done();
     sequence.Restart();
 }
 

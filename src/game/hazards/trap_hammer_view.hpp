@@ -12,6 +12,7 @@
 #include "engine/core/reflect.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/tween/tween.hpp"
+#include "game/hazards/delayed_start.hpp"
 
 class Trap_HammerView : public engine::Behaviour {
 public:
@@ -57,8 +58,5 @@ private:
     // The puff where the head meets the ground, if it does.
     void Strike();
 
-    // The delayed start is booked, and whether it has run; a start cancelled by disabling is
-    // booked again on the next enable.
-    bool startScheduled = false;
-    bool startDone = false;
+    DelayedStart start_;
 };

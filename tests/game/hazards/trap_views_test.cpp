@@ -85,6 +85,16 @@ TEST_F(HammerTest, FourSecondCycleWithTheStrikeTwoPointFifteenIn) {
     }
 }
 
+TEST_F(HammerTest, SwitchedOffAndOnMidCycleKeepsItsRhythm) {
+    Trap_HammerView& hammer = Hammer();
+    Frames(100);
+    hammer.SetEnabled(false);
+    hammer.SetEnabled(true);  // the cycle has started: nothing is booked again
+    Frames(400);
+    const long start = FrameAt(0.0f);
+    EXPECT_EQ(StrikeFrames(), (std::vector<long>{start + 129, start + 129 + 240}));
+}
+
 TEST_F(HammerTest, SwingsDownHoldsAndReturns) {
     Trap_HammerView& hammer = Hammer();
     const engine::Transform& t = hammer.transform();
