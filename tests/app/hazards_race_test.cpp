@@ -20,8 +20,8 @@
 #include "engine/ui/event_system.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/i_car_input.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/progress_settings.hpp"
-#include "game/race/game_actions.hpp"
 
 namespace {
 
