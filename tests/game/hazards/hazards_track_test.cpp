@@ -22,6 +22,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "game/car/car_controller.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/hazards/enter_detector.hpp"
 #include "game/hazards/guideway_walker.hpp"
 #include "game/hazards/trap.hpp"
@@ -29,7 +30,6 @@
 #include "game/hazards/trap_hammer_view.hpp"
 #include "game/hazards/trap_wall.hpp"
 #include "game/progress/progress_settings.hpp"
-#include "game/race/game_actions.hpp"
 
 namespace {
 
