@@ -4,8 +4,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/tween/shortcuts.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/race/game_actions.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 
 void UI_MainMenu::Awake() {

@@ -1,6 +1,6 @@
 #include "game/ui/ui_skin_view_element.hpp"
 
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 namespace {
 

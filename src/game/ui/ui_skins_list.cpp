@@ -3,8 +3,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/race/game_actions.hpp"
 
 void UI_SkinsList::Awake() {
     if (!skinsLibrary) {

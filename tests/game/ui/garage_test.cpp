@@ -6,8 +6,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/render/mesh_renderer.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/skins_library.hpp"
-#include "game/race/game_actions.hpp"
 #include "game/ui/ui_skins_list.hpp"
 #include "screens_test_support.hpp"
 

@@ -8,7 +8,7 @@
 #include "engine/input/input.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/event_system.hpp"
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/ui_main_menu.hpp"
 #include "screens_test_support.hpp"
