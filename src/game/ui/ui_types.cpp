@@ -8,6 +8,10 @@
 #include "game/ui/fps_display.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/screenshot_taker.hpp"
+#include "game/ui/ui_garage.hpp"
+#include "game/ui/ui_main_menu.hpp"
+#include "game/ui/ui_skin_view_element.hpp"
+#include "game/ui/ui_skins_list.hpp"
 
 void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<FPSDisplay>("FPSDisplay");
@@ -18,4 +22,8 @@ void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<BackManager>("BackManager");
     registry.Register<BackActionListener>("BackActionListener");
     registry.Register<BackAction>("BackAction");
+    registry.Register<UI_MainMenu>("UI_MainMenu");
+    registry.Register<UI_Garage>("UI_Garage");
+    registry.Register<UI_SkinsList>("UI_SkinsList");
+    registry.Register<UI_SkinViewElement>("UI_SkinViewElement");
 }

@@ -147,7 +147,7 @@ TEST_F(HazardsTrackTest, PusherShovesABodyOffTheTrack) {
     auto crate = [&](const std::string& name, float z, int layer) {
         engine::GameObject* o = world->CreateGameObject(name);
         o->SetLayer(layer);
-        o->transform().SetPosition({0.5f, 0.3f, z});
+        o->transform().SetPosition({-1.0f, 0.3f, z});  // in the half the pusher guards
         o->AddComponent<engine::BoxCollider>()->SetSize({0.8f, 0.4f, 0.8f});
         o->AddComponent<engine::Rigidbody>();
         return engine::Ref<engine::Rigidbody>(o->GetComponent<engine::Rigidbody>());
@@ -161,7 +161,7 @@ TEST_F(HazardsTrackTest, PusherShovesABodyOffTheTrack) {
     Frames(90);
     EXPECT_LT(pushed->position().y, -3.0f);
     // Not on a layer the pusher watches: left where it was.
-    EXPECT_NEAR(ignored->position().x, 0.5f, 0.05f);
+    EXPECT_NEAR(ignored->position().x, -1.0f, 0.05f);
     EXPECT_GT(ignored->position().y, 0.0f);
 }
 

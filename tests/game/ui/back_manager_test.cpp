@@ -130,6 +130,10 @@ struct GuardCase {
     size_t handled;
 };
 
+void PrintTo(const GuardCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class BackGuardTest : public BackManagerTest, public ::testing::WithParamInterface<GuardCase> {};
 
 TEST_P(BackGuardTest, PressesCloserThanTheGuardCountOnce) {
@@ -173,6 +177,10 @@ struct KeyCase {
     const char* device;
     bool watched;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.device;
+}
 
 class BackKeyDeviceTest : public BackManagerTest, public ::testing::WithParamInterface<KeyCase> {};
 
