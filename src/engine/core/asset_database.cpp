@@ -110,11 +110,11 @@ std::shared_ptr<Object> AssetDatabase::Load(const std::string& pathIn) {
     const std::string ext = std::filesystem::path(path).extension().string();
     if (ext == ".json") {
         asset = LoadJsonAsset(path);
-    } else if (TextAsset::IsTextFile(path)) {
-        asset = TextAsset::Read(FileOf(path), path);
     } else if (auto l = loaders_.find(ext); l != loaders_.end()) {
         asset = l->second(*this, path, FileOf(path));
         if (!asset) throw LoadError(path, "", "could not be loaded");
+    } else if (TextAsset::IsTextFile(path)) {
+        asset = TextAsset::Read(FileOf(path), path);
     } else {
         throw LoadError(path, "", "no loader for files of kind \"" + ext + "\"");
     }
