@@ -182,8 +182,9 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
     engine::World world(registry, std::move(project), worldOptions);
     ProgressSettings::Configure(world, StorageFolder(o.dataDir));
     const SavesReport::Result report = SavesReport::Build(ProgressSettings::Of(world));
-    if (!report.error.empty()) {
-        engine::log::Error("{}", report.error);
+    if (!report.errors.empty()) {
+        for (const std::string& error : report.errors)
+            engine::log::Error("{}", error);
         return 1;
     }
     std::printf("%s\n", report.records.dump(2).c_str());
@@ -193,6 +194,13 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
 }  // namespace
 
 int Run(const Options& o) {
+    // Before the log, which lives in that folder.
+    std::error_code ec;
+    if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) &&
+        !std::filesystem::is_directory(o.dataDir, ec)) {
+        std::fprintf(stderr, "springshot: --data-dir %s is not a folder\n", o.dataDir.c_str());
+        return 2;
+    }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
     engine::log::Init(StorageFolder(o.dataDir), level);
