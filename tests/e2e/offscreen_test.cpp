@@ -125,10 +125,9 @@ protected:
     engine::Image Shoot(const std::string& scene, int w, int h) {
         const std::string name = scene + "_" + std::to_string(w) + "x" + std::to_string(h);
         const fs::path shot = dir_ / (name + ".png");
-        const RunResult r =
-            Run({"--offscreen", "--scene", "scenes/" + scene + ".json", "--frames", "20",
-                 "--window-size", std::to_string(w) + "x" + std::to_string(h), "--screenshot",
-                 shot.string(), "--data-dir", DataDir()});
+        const RunResult r = Run({"--offscreen", "--scene", "scenes/" + scene + ".json", "--frames",
+                                 "20", "--window-size", std::to_string(w) + "x" + std::to_string(h),
+                                 "--screenshot", shot.string(), "--data-dir", DataDir()});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "") << "a clean run";
         if (const char* keep = std::getenv("SPRINGSHOT_KEEP_SCREENSHOTS"))
@@ -147,8 +146,8 @@ protected:
         const float scale = static_cast<float>(img.width) / 1080.0f;
         int n = 0;
         for (int y = static_cast<int>((cy - halfH) * scale); y < (cy + halfH) * scale; ++y) {
-            for (int x = static_cast<int>((540 + cx - halfW) * scale); x < (540 + cx + halfW) * scale;
-                 ++x) {
+            for (int x = static_cast<int>((540 + cx - halfW) * scale);
+                 x < (540 + cx + halfW) * scale; ++x) {
                 if (test(img.At(x, img.height - 1 - y))) ++n;
             }
         }

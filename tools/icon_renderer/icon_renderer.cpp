@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::filesystem::path file = assets / skin->Icon()->texture;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
         if (!Matte(shots[0], shots[1]).WritePng(file, error)) {
             std::fprintf(stderr, "springshot_icons: %s\n", error.c_str());
             return 1;

@@ -84,8 +84,8 @@ public:
             const Rgba& p = px_[i];
             const float v[4] = {p.r, p.g, p.b, p.a};
             for (int c = 0; c < 4; ++c)
-                img.rgba[i * 4 + c] = static_cast<std::uint8_t>(
-                    std::lround(std::clamp(v[c], 0.0f, 1.0f) * 255.0f));
+                img.rgba[i * 4 + c] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(v[c], 0.0f, 1.0f) * 255.0f));
         }
         std::string error;
         if (!img.WritePng(file, error)) {
@@ -144,7 +144,9 @@ Sdf Grow(Sdf a, float by) {
 }
 
 Paint Vertical(Rgba top, Rgba bottom, float y0, float y1) {
-    return [=](float, float y) { return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); };
+    return [=](float, float y) {
+        return Mix(top, bottom, std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f));
+    };
 }
 
 // ---- lettering
@@ -156,8 +158,7 @@ public:
               float pixelHeight)
         : w_(w), h_(h), d_(static_cast<size_t>(w) * h, 1e9f) {
         stbtt_fontinfo font;
-        if (!stbtt_InitFont(&font, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
-            return;
+        if (!stbtt_InitFont(&font, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) return;
         const float scale = stbtt_ScaleForPixelHeight(&font, pixelHeight);
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&font, &ascent, &descent, &gap);
@@ -225,9 +226,9 @@ bool Title(const std::filesystem::path& out, const std::vector<unsigned char>& t
         const float x = 230.0f + static_cast<float>(i) * 70.0f;
         coil = Union(coil, Segment(x, 270, x + 35, 314, 8));
     }
-    c.Fill(Shift(Grow(letters, 18.0f), 0, 10), Hex(0x0b1d3a, 0.45f));          // shadow
+    c.Fill(Shift(Grow(letters, 18.0f), 0, 10), Hex(0x0b1d3a, 0.45f));  // shadow
     c.Fill(Shift(Grow(coil, 10.0f), 0, 6), Hex(0x0b1d3a, 0.45f));
-    c.Fill(Grow(coil, 8.0f), Hex(0x14284b));                                    // outlines
+    c.Fill(Grow(coil, 8.0f), Hex(0x14284b));  // outlines
     c.Fill(Grow(letters, 14.0f), Hex(0x14284b));
     c.Fill(coil, Vertical(Hex(0xdfe7f2), Hex(0x8ea3bf), 260, 320));
     c.Fill(letters, Vertical(Hex(0xffe25a), Hex(0xff7a1a), 60, 240));
@@ -268,7 +269,8 @@ const int kTile = 256;
 bool TileBase(const std::filesystem::path& out) {
     Canvas c(kTile, kTile);
     c.Fill(RoundRect(6, 10, kTile - 6, kTile - 2, 36), Hex(0x0b1d3a, 0.30f));
-    c.Fill(RoundRect(6, 6, kTile - 6, kTile - 6, 34), Vertical(Hex(0xf4f7fb), Hex(0xd5deea), 6, 250));
+    c.Fill(RoundRect(6, 6, kTile - 6, kTile - 6, 34),
+           Vertical(Hex(0xf4f7fb), Hex(0xd5deea), 6, 250));
     return c.Write(out);
 }
 
@@ -307,7 +309,8 @@ bool TileSelected(const std::filesystem::path& out) {
     c.Fill(Circle(bx, by + 3, 34), Hex(0x0b1d3a, 0.3f));
     c.Fill(Circle(bx, by, 34), Hex(0x27c26a));
     c.Fill(Ring(Circle(bx, by, 34), 2.5f), Hex(0xffffff));
-    c.Fill(Union(Segment(bx - 16, by + 1, bx - 5, by + 13, 6), Segment(bx - 5, by + 13, bx + 17, by - 12, 6)),
+    c.Fill(Union(Segment(bx - 16, by + 1, bx - 5, by + 13, 6),
+                 Segment(bx - 5, by + 13, bx + 17, by - 12, 6)),
            Hex(0xffffff));
     return c.Write(out);
 }
@@ -334,11 +337,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path ui = assets / "textures/ui";
+    std::error_code ec;
+    std::filesystem::create_directories(ui, ec);
     bool ok = Title(ui / "title.png", ttf);
-    ok = ButtonFace(ui / "button_play.png", Hex(0x5fe07d), Hex(0x24a848), Hex(0x17793a), false) && ok;
-    ok = ButtonFace(ui / "button_play_pressed.png", Hex(0x4fcf6c), Hex(0x1f9a40), Hex(0x17793a), true) && ok;
-    ok = ButtonFace(ui / "button_garage.png", Hex(0x62a6ff), Hex(0x2f6fd6), Hex(0x1d4a99), false) && ok;
-    ok = ButtonFace(ui / "button_garage_pressed.png", Hex(0x5597ef), Hex(0x2a63c2), Hex(0x1d4a99), true) && ok;
+    ok = ButtonFace(ui / "button_play.png", Hex(0x5fe07d), Hex(0x24a848), Hex(0x17793a), false) &&
+         ok;
+    ok = ButtonFace(ui / "button_play_pressed.png", Hex(0x4fcf6c), Hex(0x1f9a40), Hex(0x17793a),
+                    true) &&
+         ok;
+    ok = ButtonFace(ui / "button_garage.png", Hex(0x62a6ff), Hex(0x2f6fd6), Hex(0x1d4a99), false) &&
+         ok;
+    ok = ButtonFace(ui / "button_garage_pressed.png", Hex(0x5597ef), Hex(0x2a63c2), Hex(0x1d4a99),
+                    true) &&
+         ok;
     ok = BackButton(ui / "button_back.png", false) && ok;
     ok = BackButton(ui / "button_back_pressed.png", true) && ok;
     ok = TileBase(ui / "tile_base.png") && ok;
