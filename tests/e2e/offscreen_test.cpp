@@ -228,8 +228,9 @@ TEST_F(Rendered, TheUiGalleryDrawsBarsButtonsSpritesTextAndAFadedGroup) {
         // White at half opacity over the background: a nested group at 0.5 inside one that
         // fades out over ten minutes, so the run's own seconds hardly show.
         {"faded group", 418, 870, {138, 140, 150}},
-        {"sprite: the car's body", 445, 251, {224, 177, 0}},
-        {"sprite: its window, upright at the top", 459, 221, {200, 230, 255}},
+        // The gold skin's icon, as the icon renderer draws it: a shaded side under a sunlit top.
+        {"sprite: the car's side", 445, 251, {212, 166, 0}},
+        {"sprite: its sunlit top, upright above the side", 459, 221, {253, 197, 0}},
         {"sprite: a transparent corner", 400, 180, background},
         {"radial fill, lower-left quarter", 50, 910, {255, 217, 26}},
         {"radial fill, empty lower-right quarter", 111, 915, background},
