@@ -55,7 +55,7 @@ std::filesystem::path DebugScreenshotPath(const std::filesystem::path& folder) {
 
 int Play(const Options& o, const std::filesystem::path& assetsDir, const engine::Registry& registry,
          engine::Project project) {
-    if (o.seed) engine::Random::InitState(*o.seed);
+    if (o.seed) engine::Random::FixSeed(*o.seed);
     const std::optional<engine::DeviceProfile> profile = engine::DeviceProfile::Named(o.device);
     if (!profile) {
         std::fprintf(stderr, "springshot: unknown device \"%s\"\n", o.device.c_str());
