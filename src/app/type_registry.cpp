@@ -11,6 +11,7 @@
 #include "game/analytics/register_analytics_types.hpp"
 #include "game/bots/bots_types.hpp"
 #include "game/car/car_types.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/hazards/hazards_types.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/race/race_types.hpp"
@@ -27,6 +28,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     engine::tween::RegisterTweenTypes(registry);
     engine::anim::RegisterAnimTypes(registry);
     engine::ui::RegisterUiTypes(registry);
+    RegisterFoundationTypes(registry);
     RegisterCarTypes(registry);
     RegisterBotsTypes(registry);
     RegisterHazardsTypes(registry);

@@ -3,12 +3,9 @@
 #include "game/ads/ads_controller.hpp"
 #include "game/ads/mediation_ads_controller.hpp"
 #include "game/ads/null_ads_controller.hpp"
-#include "game/foundation/globals.hpp"
 #include "sdk/ads/sandbox_ads_view.hpp"
 
 void RegisterAdsTypes(engine::Registry& registry) {
-    // The global settings' consent handlers act on the adverts, so they are linked here.
-    registry.Register<Globals>("Globals");
     registry.Register<AdsController>("AdsController");
     registry.Register<MediationAdsController>("MediationAdsController");
     registry.Register<NullAdsController>("NullAdsController");

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the advert components and the global settings under the names scene files use.
+// Registers the advert components under the names scene files use.
 
 #include "engine/core/registry.hpp"
 

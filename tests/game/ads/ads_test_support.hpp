@@ -20,6 +20,7 @@
 #include "game/ads/register_ads_types.hpp"
 #include "game/analytics/register_analytics_types.hpp"
 #include "game/foundation/globals.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/foundation/release_settings.hpp"
 #include "sdk/ads/mediation_sdk.hpp"
 #include "sdk/metrics/metrics.hpp"
@@ -59,6 +60,7 @@ class AdsWorld : public ::testing::Test {
 protected:
     AdsWorld() {
         engine::RegisterCoreTypes(registry);
+        RegisterFoundationTypes(registry);
         RegisterAnalyticsTypes(registry);
         RegisterAdsTypes(registry);
         registry.Register<ReleaseSettings>("ReleaseSettings");
