@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "app/assets_check.hpp"
 #include "app/autopilot.hpp"
@@ -102,6 +103,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (o.mode != Mode::Headless) {
         engine::WindowOptions windowOptions;
         windowOptions.offscreen = o.mode == Mode::Offscreen;
+        if (o.windowSize) std::tie(windowOptions.width, windowOptions.height) = *o.windowSize;
         std::string error;
         window = engine::Window::Open(windowOptions, error);
         if (!window) {
@@ -129,6 +131,8 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (window) {
         const glm::ivec2 size = window->drawableSize();
         engine::Screen::Of(world).SetSize(size.x, size.y);
+    } else if (o.windowSize) {
+        engine::Screen::Of(world).SetSize(o.windowSize->first, o.windowSize->second);
     }
 
     auto* input = world.AddSystem(std::make_unique<engine::Input>());
