@@ -179,6 +179,10 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--headless", "--offscreen", "--frames", "1"},
         {"--headless", "--frames", "1", "--log-level", "loud"},
         {"assets"},
+        {"--headless", "--frames", "1", "--window-size", "1080"},
+        {"--headless", "--frames", "1", "--window-size", "1080x2400x"},
+        {"--headless", "--frames", "1", "--window-size", "10x2400"},
+        {"--headless", "--frames", "1", "--window-size", "1080by2400"},
     };
     for (const auto& args : cases) {
         const RunResult r = Run(args);
