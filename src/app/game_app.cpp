@@ -81,7 +81,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
          engine::Project project) {
     if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
     if (!o.trace.empty() && o.trace != "-" && !CanWriteOutput("trace", o.trace)) return 1;
-    if (o.seed) engine::Random::InitState(*o.seed);
+    if (o.seed) engine::Random::FixSeed(*o.seed);
     const std::optional<engine::DeviceProfile> profile = engine::DeviceProfile::Named(o.device);
     if (!profile) {
         std::fprintf(stderr, "springshot: unknown device \"%s\"\n", o.device.c_str());
