@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
@@ -39,7 +40,18 @@ const engine::TrackPath* PathFor(CarController& car, engine::World& world) {
     return nearest;
 }
 
+// An error of at most `limit` either way, small ones more likely than large (the mean of two
+// uniform draws), as a hand's misses are.
+float HumanError(float limit) {
+    return limit * (engine::Random::Range(-1.0f, 1.0f) + engine::Random::Range(-1.0f, 1.0f)) * 0.5f;
+}
+
 }  // namespace
+
+float Autopilot::Settings::Scaled(float poor, float good) const {
+    const float s = std::clamp(skill, 0.0f, 1.0f);
+    return poor + (good - poor) * s;
+}
 
 CarController* Autopilot::PlayerCar(engine::World& world) const {
     for (CarController* car : world.FindObjectsOfType<CarController>()) {
@@ -58,11 +70,19 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {
-        readyFrames_ = 0;
+        readyFor_ = 0.0f;
+        reaction_ = -1.0f;
         return;
     }
-    if (++readyFrames_ < settings_.settleFrames) return;
-    readyFrames_ = 0;
+    if (reaction_ < 0.0f) {
+        const float mean = settings_.Scaled(settings_.slowReaction, settings_.quickReaction);
+        reaction_ = mean * (1.0f + engine::Random::Range(-settings_.reactionSpread,
+                                                          settings_.reactionSpread));
+    }
+    readyFor_ += static_cast<float>(world.time().unscaledDeltaTime);
+    if (readyFor_ < reaction_) return;
+    readyFor_ = 0.0f;
+    reaction_ = -1.0f;
     PlanDrag(*car, world);
 }
 
@@ -86,10 +106,17 @@ void Autopilot::PlanDrag(CarController& car, engine::World& world) {
 
     const Vector3 toTarget{target->x - at.x, 0.0f, target->z - at.z};
     const float distance = std::min(glm::length(toTarget), settings_.reach);
-    const float strength = std::clamp(distance / settings_.fullDragDistance, 0.2f, 1.0f);
-    const float heading =
-        std::clamp(engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp),
-                   -flickInput->maximalAngle, flickInput->maximalAngle);
+    const float strengthError =
+        settings_.Scaled(settings_.poorStrengthError, settings_.goodStrengthError);
+    const float headingError =
+        settings_.Scaled(settings_.poorHeadingError, settings_.goodHeadingError);
+    const float strength =
+        std::clamp(distance / settings_.fullDragDistance * (1.0f + HumanError(strengthError)),
+                   0.2f, 1.0f);
+    const float heading = std::clamp(
+        engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp) +
+            HumanError(headingError),
+        -flickInput->maximalAngle, flickInput->maximalAngle);
     const Vector3 s = engine::RotateAroundUp(engine::kVectorForward, heading) * strength;
 
     // A drag back by s: the finger moves opposite to the flick, a full drag being flickingSize
@@ -102,8 +129,11 @@ void Autopilot::PlanDrag(CarController& car, engine::World& world) {
     using Kind = engine::InputEvent::Kind;
     planned_.push_back(engine::InputEvent::Pointer(Kind::PointerDown, 0, press));
     planned_.push_back(engine::InputEvent::Pointer(Kind::PointerMove, 0, start));
-    for (int i = 1; i <= settings_.dragFrames; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(settings_.dragFrames);
+    const float frame = std::max(1e-3f, static_cast<float>(world.time().unscaledDeltaTime));
+    const int dragFrames = std::max(
+        2, static_cast<int>(settings_.Scaled(settings_.slowDrag, settings_.quickDrag) / frame));
+    for (int i = 1; i <= dragFrames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(dragFrames);
         planned_.push_back(
             engine::InputEvent::Pointer(Kind::PointerMove, 0, start + (end - start) * t));
     }

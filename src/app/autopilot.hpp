@@ -3,6 +3,12 @@
 // input path as the mouse. Whenever the car may be flicked it picks the furthest point of its
 // path within reach ahead of it (the player's spawn point's path, else the path nearest to the
 // car), and drags back from the middle of the screen far enough to carry the car there.
+//
+// It plays like a person rather than a machine: it reacts a moment after the car can be flicked
+// again, takes its time over the drag, and misses the aim by a little in heading and strength.
+// `skill` (0 poorly .. 1 well) scales the reaction time and the aiming error between the two
+// ends below; each flick draws its own reaction and error from the game's random source, so a
+// seed replays the same run.
 
 #include <deque>
 
@@ -20,10 +26,24 @@ public:
         float reach = 9.0f;
         // Distance a full drag carries the car on flat track.
         float fullDragDistance = 10.0f;
-        // Frames the car must stay flickable before a drag starts, so it has settled.
-        int settleFrames = 3;
-        // Frames over which the finger moves back.
-        int dragFrames = 8;
+        // 0 plays poorly, 1 well.
+        float skill = 0.5f;
+        // Seconds from the car being flickable to the finger going down, at skill 0 and at 1;
+        // each reaction varies by `reactionSpread` either way.
+        float slowReaction = 0.9f;
+        float quickReaction = 0.3f;
+        float reactionSpread = 0.3f;
+        // Seconds the finger takes to pull back, at skill 0 and at 1.
+        float slowDrag = 0.45f;
+        float quickDrag = 0.2f;
+        // Largest error of the flick's heading (degrees) and strength (fraction of it), at
+        // skill 0 and at 1; most flicks miss by less (the error leans towards zero).
+        float poorHeadingError = 14.0f;
+        float goodHeadingError = 3.0f;
+        float poorStrengthError = 0.3f;
+        float goodStrengthError = 0.06f;
+
+        float Scaled(float poor, float good) const;
     };
 
     Autopilot() = default;
@@ -37,7 +57,9 @@ private:
 
     Settings settings_;
     std::deque<engine::InputEvent> planned_;  // one event a frame
-    int readyFrames_ = 0;
+    // Time the car has been flickable, and how long this reaction takes; below 0: not drawn.
+    float readyFor_ = 0.0f;
+    float reaction_ = -1.0f;
 };
 
 }  // namespace app

@@ -23,6 +23,7 @@ struct Options {
     std::string device = "desktop";
     std::string language;   // empty: the system's
     bool autoplay = false;  // the autopilot drives the player's car
+    float autoplaySkill = 0.5f;  // 0 plays poorly, 1 well: scales its aim error and reaction
     std::string trace;      // empty: none; "-": standard output
 };
 
