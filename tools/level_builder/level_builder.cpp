@@ -26,6 +26,7 @@ constexpr const char* kTrackMaterial = "assets/materials/track.json";
 constexpr const char* kRampMaterial = "assets/materials/ramp.json";
 constexpr const char* kGroundPhysics = "assets/materials/landing_rough.json";
 constexpr const char* kBoxMesh = "assets/meshes/track_box.json";
+constexpr const char* kFrontedBoxMesh = "assets/meshes/track_box_fronted.json";
 constexpr const char* kRampMesh = "assets/meshes/track_ramp.json";
 
 double Round(double v) {
@@ -70,21 +71,33 @@ struct UnitShape {
     std::vector<int> triangles;
 };
 
+// Only the faces a car can meet from outside: the top, the two sides, and the front where a
+// piece begins after a gap. The faces that pieces share at their joints, and the undersides,
+// are left out: a car sliding over a joint must not catch on them, nor slip under a ramp's lip.
+const std::vector<dvec3>& CubeCorners() {
+    static const std::vector<dvec3> corners{{-.5, -.5, -.5}, {.5, -.5, -.5}, {.5, .5, -.5},
+                                            {-.5, .5, -.5},  {-.5, -.5, .5}, {.5, -.5, .5},
+                                            {.5, .5, .5},    {-.5, .5, .5}};
+    return corners;
+}
+
 const UnitShape& BoxShape() {
-    static const UnitShape box{
-        {{-.5, -.5, -.5}, {.5, -.5, -.5}, {.5, .5, -.5}, {-.5, .5, -.5},
-         {-.5, -.5, .5}, {.5, -.5, .5}, {.5, .5, .5}, {-.5, .5, .5}},
-        {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-         3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5}};
+    static const UnitShape box{CubeCorners(), {3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5}};
+    return box;
+}
+
+const UnitShape& FrontedBoxShape() {
+    static const UnitShape box{CubeCorners(), {3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6,
+                                               5, 0, 3, 2, 0, 2, 1}};
     return box;
 }
 
 // A wedge rising from its low end (z = -0.5, at the bottom) to its high end (z = +0.5, at the
-// top), as the renderer's ramp primitive is drawn.
+// top), as the renderer's ramp primitive is drawn: the slope and the two sides.
 const UnitShape& RampShape() {
     static const UnitShape ramp{
         {{-.5, -.5, -.5}, {.5, -.5, -.5}, {-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5}, {.5, .5, .5}},
-        {0, 4, 5, 0, 5, 1, 0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4, 0, 2, 4, 1, 5, 3}};
+        {0, 4, 5, 0, 5, 1, 0, 2, 4, 1, 5, 3}};
     return ramp;
 }
 
@@ -159,6 +172,7 @@ private:
         if (!track.is_array() || track.empty()) throw BuildError("\"track\" needs pieces");
         dvec3 at{0, 0, 0};
         double heading = 0, s = 0;
+        bool afterGap = false;
         for (size_t i = 0; i < track.size(); ++i) {
             const Json& p = track[i];
             const std::string where = "track piece " + std::to_string(i + 1);
@@ -191,6 +205,7 @@ private:
                 box.position = at + dir * (seg.length / 2) + dvec3(0, -kThickness / 2, 0);
                 box.euler = {0, heading, 0};
                 box.scale = {w, kThickness, seg.length};
+                box.fronted = afterGap;
                 pieces_.push_back(box);
             } else if (p.contains("ramp")) {
                 seg.length = Number(p, "ramp", 0);
@@ -217,6 +232,7 @@ private:
                 throw BuildError(where + " is none of straight, ramp, gap, turn, platform");
             }
             if (!(seg.length > 0)) throw BuildError(where + " needs a length above 0");
+            afterGap = !seg.solid;
             segments_.push_back(seg);
             at = at + dir * seg.length + dvec3(0, seg.rise, 0);
             s += seg.length;
@@ -293,6 +309,12 @@ private:
         std::string name;
         dvec3 position{0}, euler{0}, scale{1};
         bool ramp = false;
+        bool fronted = false;  // begins after a gap: its front face can be hit
+
+        const char* Mesh() const { return ramp ? kRampMesh : fronted ? kFrontedBoxMesh : kBoxMesh; }
+        const UnitShape& Shape() const {
+            return ramp ? RampShape() : fronted ? FrontedBoxShape() : BoxShape();
+        }
     };
 
     Json Ground() const {
@@ -319,7 +341,7 @@ private:
                   {"material", p.ramp ? kRampMaterial : kTrackMaterial}},
                  {{"type", "MeshCollider"},
                   {"enabled", false},
-                  {"sharedMesh", p.ramp ? kRampMesh : kBoxMesh}}});
+                  {"sharedMesh", p.Mesh()}}});
             children.push_back(c);
         }
         g["children"] = children;
@@ -331,7 +353,7 @@ private:
         std::vector<dvec3> unique;
         std::vector<int> triangles;
         for (const Piece& p : pieces_) {
-            const UnitShape& shape = p.ramp ? RampShape() : BoxShape();
+            const UnitShape& shape = p.Shape();
             const glm::dquat q = Euler(p.euler);
             std::vector<int> map;
             for (const dvec3& v : shape.vertices) {
@@ -380,7 +402,8 @@ private:
         Json box{{"type", "BoxCollider"},
                  {"isTrigger", true},
                  {"center", Json::array({0, 1.5, 0})},
-                 {"size", Json::array({Round(width_ + 2), 3, 1})}};
+                 // Deep enough that a car at full speed cannot pass it between two steps.
+                 {"size", Json::array({Round(width_ + 2), 3, 3})}};
         o["components"] = Json::array({box, extra});
         return o;
     }
@@ -577,10 +600,14 @@ private:
         const std::string name = where + " " + kind;
         const double delay = Number(h, "delay", 0);
         if (kind == "hammer") {
-            return Prefab("hammer.json", name, f.position + dvec3(0, 4, 0), {0, f.heading, -60},
+            // It swings in from one side (the left unless told) down onto the middle.
+            const double side = Text(h, "from", "left") == "right" ? -1 : 1;
+            return Prefab("hammer.json", name, f.position + dvec3(0, 4, 0),
+                          {0, f.heading, -60 * side},
                           {{{"component", "Trap_HammerView"},
                             {"set",
-                             {{"initialDelay", delay},
+                             {{"rotateAngle", 60 * side},
+                              {"initialDelay", delay},
                               {"animationTime", Number(h, "swing", 1)},
                               {"touchDelay", Number(h, "hold", 1)},
                               {"betweenDelay", Number(h, "pause", 1)}}}}});
@@ -609,7 +636,7 @@ private:
             return Prefab("pusher.json", name, edge.position,
                           {0, edge.heading + (left ? 90 : -90), 0},
                           {{{"component", "PushRigidBody"},
-                            {"set", {{"force", Number(h, "force", 40000)}}}}});
+                            {"set", {{"force", Number(h, "force", 16000)}}}}});
         }
         throw BuildError(where + ": unknown hazard \"" + kind + "\"");
     }
@@ -726,6 +753,7 @@ std::string Serialise(const Json& json) { return json.dump(1) + "\n"; }
 
 std::vector<std::pair<std::string, Json>> PieceMeshes() {
     return {{std::string(kBoxMesh).substr(7), ShapeMesh(BoxShape())},
+            {std::string(kFrontedBoxMesh).substr(7), ShapeMesh(FrontedBoxShape())},
             {std::string(kRampMesh).substr(7), ShapeMesh(RampShape())}};
 }
 
