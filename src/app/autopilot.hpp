@@ -2,7 +2,9 @@
 // `--autoplay`: drives the player's car by making the drags a person would, through the same
 // input path as the mouse. Whenever the car may be flicked it picks the furthest point of its
 // path within reach ahead of it (the player's spawn point's path, else the path nearest to the
-// car), and drags back from the middle of the screen far enough to carry the car there.
+// car), and drags back from the middle of the screen far enough to carry the car there. As a
+// person would, it only aims where there is ground all the way: before a gap it waits for a
+// moving platform to bridge it, and rides the platform until the far side is in reach.
 //
 // It plays like a person rather than a machine: it reacts a moment after the car can be flicked
 // again, takes its time over the drag, and misses the aim by a little in heading and strength.
@@ -42,6 +44,12 @@ public:
         float goodHeadingError = 3.0f;
         float poorStrengthError = 0.3f;
         float goodStrengthError = 0.06f;
+        // Seconds between two looks for ground while waiting at a gap.
+        float lookAgain = 0.1f;
+        // Ground looked for beyond the aimed-at point, where the car may slide on to.
+        float overrun = 1.0f;
+        // Seconds waited for ground before aiming at the path regardless.
+        float patience = 10.0f;
 
         float Scaled(float poor, float good) const;
     };
@@ -53,13 +61,15 @@ public:
 
 private:
     CarController* PlayerCar(engine::World& world) const;
-    void PlanDrag(CarController& car, engine::World& world);
+    // False when it waits for ground to aim at.
+    bool PlanDrag(CarController& car, engine::World& world);
 
     Settings settings_;
     std::deque<engine::InputEvent> planned_;  // one event a frame
     // Time the car has been flickable, and how long this reaction takes; below 0: not drawn.
     float readyFor_ = 0.0f;
     float reaction_ = -1.0f;
+    float waited_ = 0.0f;  // ready, but no ground to aim at
 };
 
 }  // namespace app

@@ -116,8 +116,9 @@ TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
     std::set<int> spawned;
     for (const nlohmann::json& e : events) {
         // Every car, a re-created one too, has an id of its own.
-        if (e["event"] == "OnCarSpawned")
+        if (e["event"] == "OnCarSpawned") {
             EXPECT_TRUE(spawned.insert(e["car"]["id"].get<int>()).second) << e.dump();
+        }
         if (e["event"] != "OnFinishEnter") continue;
         EXPECT_LE(e["time"].get<double>(), 60.0);
         if (e["car"]["bot"].get<bool>()) {
