@@ -41,21 +41,25 @@ const engine::TrackPath* PathFor(CarController& car, engine::World& world) {
     return nearest;
 }
 
-// Whether there is ground under every step of the straight line from `from` to `to` and
-// `overrun` beyond it.
+// Whether there is ground under the straight line from `from` to `to` and `overrun` beyond it,
+// but for stretches no longer than `jumpable` that a flick hops over.
 bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vector3& from,
-                     const Vector3& to, float overrun) {
+                     const Vector3& to, float overrun, float jumpable) {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
     Vector3 along{to.x - from.x, 0.0f, to.z - from.z};
     const float length = glm::length(along);
     if (!physics || length < 1e-3f) return true;
     along /= length;
     constexpr float kStep = 0.4f;
+    float missing = 0.0f;
     for (float d = kStep; d <= length + overrun; d += kStep) {
         const Vector3 probe = from + along * d + Vector3(0.0f, 2.0f, 0.0f);
-        if (!physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
-                              engine::QueryTriggerInteraction::Ignore))
-            return false;
+        if (physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
+                             engine::QueryTriggerInteraction::Ignore)) {
+            missing = 0.0f;
+        } else if ((missing += kStep) > jumpable || d > length) {
+            return false;  // too wide to hop, or no ground to land on
+        }
     }
     return true;
 }
@@ -133,7 +137,8 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         if (d > settings_.reach) continue;
         if (!reachable || p.z > reachable->z) reachable = &p;
         if (patient && (!target || p.z > target->z) &&
-            GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun))
+            GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun,
+                            settings_.jumpable))
             target = &p;
     }
     if (!target && patient && reachable) return false;  // a gap: wait for ground

@@ -48,6 +48,8 @@ public:
         float lookAgain = 0.1f;
         // Ground looked for beyond the aimed-at point, where the car may slide on to.
         float overrun = 1.0f;
+        // Gaps up to this long are hopped over rather than waited at.
+        float jumpable = 3.2f;
         // Seconds waited for ground before aiming at the path regardless.
         float patience = 10.0f;
 
