@@ -67,8 +67,7 @@ bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vecto
 // An error of at most `limit` either way, small ones more likely than large (the mean of two
 // uniform draws), as a hand's misses are.
 float HumanError(float limit) {
-    return limit * (engine::Random::Range(-1.0f, 1.0f) + engine::Random::Range(-1.0f, 1.0f)) *
-           0.5f;
+    return limit * (engine::Random::Range(-1.0f, 1.0f) + engine::Random::Range(-1.0f, 1.0f)) * 0.5f;
 }
 
 }  // namespace
@@ -102,7 +101,7 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     if (reaction_ < 0.0f) {
         const float mean = settings_.Scaled(settings_.slowReaction, settings_.quickReaction);
         reaction_ = mean * (1.0f + engine::Random::Range(-settings_.reactionSpread,
-                                                          settings_.reactionSpread));
+                                                         settings_.reactionSpread));
     }
     readyFor_ += static_cast<float>(world.time().unscaledDeltaTime);
     if (readyFor_ < reaction_) return;
@@ -152,13 +151,12 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         settings_.Scaled(settings_.poorStrengthError, settings_.goodStrengthError);
     const float headingError =
         settings_.Scaled(settings_.poorHeadingError, settings_.goodHeadingError);
-    const float strength =
-        std::clamp(distance / settings_.fullDragDistance * (1.0f + HumanError(strengthError)),
-                   0.2f, 1.0f);
-    const float heading = std::clamp(
-        engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp) +
-            HumanError(headingError),
-        -flickInput->maximalAngle, flickInput->maximalAngle);
+    const float strength = std::clamp(
+        distance / settings_.fullDragDistance * (1.0f + HumanError(strengthError)), 0.2f, 1.0f);
+    const float heading =
+        std::clamp(engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp) +
+                       HumanError(headingError),
+                   -flickInput->maximalAngle, flickInput->maximalAngle);
     const Vector3 s = engine::RotateAroundUp(engine::kVectorForward, heading) * strength;
 
     // A drag back by s: the finger moves opposite to the flick, a full drag being flickingSize

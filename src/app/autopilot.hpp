@@ -51,7 +51,7 @@ public:
         // Gaps up to this long are hopped over rather than waited at.
         float jumpable = 3.2f;
         // Seconds waited for ground before aiming at the path regardless.
-        float patience = 10.0f;
+        float patience = 4.0f;
 
         float Scaled(float poor, float good) const;
     };

@@ -18,7 +18,7 @@ using glm::dvec3;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kThickness = 0.5;  // of every flat piece of track
 constexpr double kWeldTolerance = 0.1;
-constexpr double kSpawnAt = 1.5;       // the cars' start, from the track's start
+constexpr double kSpawnAt = 1.5;  // the cars' start, from the track's start
 // The finish line lies this far before the track's end, so that a bot's last flicks, which fall
 // short of its line's last point, still carry it over the line.
 constexpr double kFinishBefore = 10.0;
@@ -34,7 +34,9 @@ double Round(double v) {
     return r == 0.0 ? 0.0 : r;  // no "-0"
 }
 
-Json Vec(const dvec3& v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+Json Vec(const dvec3& v) {
+    return Json::array({Round(v.x), Round(v.y), Round(v.z)});
+}
 
 dvec3 Direction(double headingDeg) {
     const double h = headingDeg * kPi / 180.0;
@@ -82,22 +84,27 @@ const std::vector<dvec3>& CubeCorners() {
 }
 
 const UnitShape& BoxShape() {
-    static const UnitShape box{CubeCorners(), {3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5}};
+    static const UnitShape box{CubeCorners(),
+                               {3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5}};
     return box;
 }
 
 const UnitShape& FrontedBoxShape() {
-    static const UnitShape box{CubeCorners(), {3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6,
-                                               5, 0, 3, 2, 0, 2, 1}};
+    static const UnitShape box{
+        CubeCorners(), {3, 7, 6, 3, 6, 2, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5, 0, 3, 2, 0, 2, 1}};
     return box;
 }
 
 // A wedge rising from its low end (z = -0.5, at the bottom) to its high end (z = +0.5, at the
 // top), as the renderer's ramp primitive is drawn: the slope and the two sides.
 const UnitShape& RampShape() {
-    static const UnitShape ramp{
-        {{-.5, -.5, -.5}, {.5, -.5, -.5}, {-.5, -.5, .5}, {.5, -.5, .5}, {-.5, .5, .5}, {.5, .5, .5}},
-        {0, 4, 5, 0, 5, 1, 0, 2, 4, 1, 5, 3}};
+    static const UnitShape ramp{{{-.5, -.5, -.5},
+                                 {.5, -.5, -.5},
+                                 {-.5, -.5, .5},
+                                 {.5, -.5, .5},
+                                 {-.5, .5, .5},
+                                 {.5, .5, .5}},
+                                {0, 4, 5, 0, 5, 1, 0, 2, 4, 1, 5, 3}};
     return ramp;
 }
 
@@ -105,7 +112,8 @@ Json ShapeMesh(const UnitShape& shape) {
     Json mesh;
     mesh["type"] = "Mesh";
     Json vertices = Json::array();
-    for (const dvec3& v : shape.vertices) vertices.push_back(Vec(v));
+    for (const dvec3& v : shape.vertices)
+        vertices.push_back(Vec(v));
     mesh["vertices"] = vertices;
     mesh["triangles"] = shape.triangles;
     return mesh;
@@ -132,9 +140,9 @@ public:
 
     BuiltLevel Build() {
         if (!d_.is_object()) throw BuildError("a level description is a JSON object");
-        static const std::set<std::string> known{"title", "idea",   "width",   "fallDepth",
-                                                 "track", "hazards", "checkpoints", "player",
-                                                 "bots"};
+        static const std::set<std::string> known{"title",       "idea",   "width",
+                                                 "fallDepth",   "track",  "hazards",
+                                                 "checkpoints", "player", "bots"};
         for (auto it = d_.begin(); it != d_.end(); ++it)
             if (!known.count(it.key())) throw BuildError("unknown key \"" + it.key() + "\"");
         width_ = Number(d_, "width", 6.0);
@@ -145,7 +153,8 @@ public:
         objects.push_back(TrackObject());
         objects.push_back(Ground());
         objects.push_back(EndWall());
-        for (Json& c : Checkpoints()) objects.push_back(std::move(c));
+        for (Json& c : Checkpoints())
+            objects.push_back(std::move(c));
         objects.push_back(FinishLine());
         objects.push_back(FinishArch());
         objects.push_back(Spawns());
@@ -322,13 +331,12 @@ private:
         g["@id"] = "ground";
         g["name"] = "Ground";
         g["layer"] = "Ground";
-        g["components"] = Json::array(
-            {{{"type", "GroundColliderGenerator"},
-              {"distanceToleration", kWeldTolerance},
-              {"groundMaterial", kGroundPhysics}},
-             {{"type", "MeshCollider"},
-              {"sharedMesh", "assets/" + GroundMeshPathFor(name_)},
-              {"sharedMaterial", kGroundPhysics}}});
+        g["components"] = Json::array({{{"type", "GroundColliderGenerator"},
+                                        {"distanceToleration", kWeldTolerance},
+                                        {"groundMaterial", kGroundPhysics}},
+                                       {{"type", "MeshCollider"},
+                                        {"sharedMesh", "assets/" + GroundMeshPathFor(name_)},
+                                        {"sharedMaterial", kGroundPhysics}}});
         Json children = Json::array();
         for (const Piece& p : pieces_) {
             Json c;
@@ -339,9 +347,7 @@ private:
                 {{{"type", "MeshRenderer"},
                   {"primitive", p.ramp ? "Ramp" : "Box"},
                   {"material", p.ramp ? kRampMaterial : kTrackMaterial}},
-                 {{"type", "MeshCollider"},
-                  {"enabled", false},
-                  {"sharedMesh", p.Mesh()}}});
+                 {{"type", "MeshCollider"}, {"enabled", false}, {"sharedMesh", p.Mesh()}}});
             children.push_back(c);
         }
         g["children"] = children;
@@ -368,12 +374,14 @@ private:
                 }
                 map.push_back(d);
             }
-            for (int t : shape.triangles) triangles.push_back(map[static_cast<size_t>(t)]);
+            for (int t : shape.triangles)
+                triangles.push_back(map[static_cast<size_t>(t)]);
         }
         Json mesh;
         mesh["type"] = "Mesh";
         Json vertices = Json::array();
-        for (const dvec3& v : unique) vertices.push_back(Vec(v));
+        for (const dvec3& v : unique)
+            vertices.push_back(Vec(v));
         mesh["vertices"] = vertices;
         mesh["triangles"] = triangles;
         return mesh;
@@ -385,9 +393,10 @@ private:
         o["name"] = "End Wall";
         o["transform"] = Transform(f.position + dvec3(0, 1, 0) + Direction(f.heading) * 0.5,
                                    {0, f.heading, 0}, {width_, 2, 1});
-        o["components"] = Json::array(
-            {{{"type", "MeshRenderer"}, {"primitive", "Box"}, {"material", "assets/materials/ball.json"}},
-             {{"type", "BoxCollider"}}});
+        o["components"] = Json::array({{{"type", "MeshRenderer"},
+                                        {"primitive", "Box"},
+                                        {"material", "assets/materials/ball.json"}},
+                                       {{"type", "BoxCollider"}}});
         return o;
     }
 
@@ -437,8 +446,8 @@ private:
         const Frame f = At(length_ - kFinishBefore);
         Json o;
         o["name"] = "Finish Arch";
-        o["transform"] = Transform(f.position + dvec3(0, 1.7, 0), {0, f.heading, 0},
-                                   {width_ + 0.4, 3.4, 0.15});
+        o["transform"] =
+            Transform(f.position + dvec3(0, 1.7, 0), {0, f.heading, 0}, {width_ + 0.4, 3.4, 0.15});
         o["components"] = Json::array({{{"type", "MeshRenderer"},
                                         {"primitive", "Box"},
                                         {"material", "assets/materials/glass.json"}}});
@@ -560,8 +569,8 @@ private:
             Json t;
             t["name"] = "Turn " + std::to_string(i);
             t["transform"] = Transform(all[i].at);
-            t["components"] = Json::array(
-                {{{"type", "TurnPoint"}, {"TurnAngles", Vec({0, all[i].angle, 0})}}});
+            t["components"] =
+                Json::array({{{"type", "TurnPoint"}, {"TurnAngles", Vec({0, all[i].angle, 0})}}});
             children.push_back(t);
         }
         root["children"] = children;
@@ -571,10 +580,10 @@ private:
     Json Race() const {
         Json o;
         o["name"] = "Race";
-        o["components"] = Json::array(
-            {{{"type", "SandboxRespawner"},
-              {"carTemplate_PLAYER", "assets/prefabs/car_player.json"},
-              {"botTemplates", Json::array({"assets/prefabs/car_bot.json"})}}});
+        o["components"] =
+            Json::array({{{"type", "SandboxRespawner"},
+                          {"carTemplate_PLAYER", "assets/prefabs/car_player.json"},
+                          {"botTemplates", Json::array({"assets/prefabs/car_bot.json"})}}});
         return o;
     }
 
@@ -682,25 +691,25 @@ private:
             o["@id"] = id;
             o["name"] = "Moving Platform " + std::to_string(index + 1) + "." + std::to_string(i);
             o["transform"] = Transform(centre, {0, pp.heading, 0});
-            o["components"] = Json::array(
-                {{{"type", "Guideway"}, {"closedLoop", closed}, {"points", points}}});
+            o["components"] =
+                Json::array({{{"type", "Guideway"}, {"closedLoop", closed}, {"points", points}}});
             Json deck;
             deck["name"] = "Platform";
             deck["layer"] = "Ground";
             deck["transform"] = Transform(dvec3(0), dvec3(0), {across, kThickness, depth});
-            deck["components"] = Json::array(
-                {{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                 {{"type", "BoxCollider"}, {"sharedMaterial", kGroundPhysics}},
-                 {{"type", "GuidewayWalker"},
-                  {"guideway", "@" + id},
-                  {"moveType", mode},
-                  {"speed", speed},
-                  {"startMoveDirection", "Forward"},
-                  {"startPosition", Round(static_cast<double>(i) / count)},
-                  {"moveSmoothing", smoothing}},
-                 {{"type", "MeshRenderer"},
-                  {"primitive", "Box"},
-                  {"material", "assets/materials/hazard_platform.json"}}});
+            deck["components"] =
+                Json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                             {{"type", "BoxCollider"}, {"sharedMaterial", kGroundPhysics}},
+                             {{"type", "GuidewayWalker"},
+                              {"guideway", "@" + id},
+                              {"moveType", mode},
+                              {"speed", speed},
+                              {"startMoveDirection", "Forward"},
+                              {"startPosition", Round(static_cast<double>(i) / count)},
+                              {"moveSmoothing", smoothing}},
+                             {{"type", "MeshRenderer"},
+                              {"primitive", "Box"},
+                              {"material", "assets/materials/hazard_platform.json"}}});
             o["children"] = Json::array({deck});
             out.push_back(o);
         }
@@ -713,9 +722,11 @@ private:
         Json children = Json::array();
         const Json& list = d_.value("hazards", Json::array());
         if (!list.is_array()) throw BuildError("\"hazards\" is a list");
-        for (size_t i = 0; i < list.size(); ++i) children.push_back(Hazard(list[i], i));
+        for (size_t i = 0; i < list.size(); ++i)
+            children.push_back(Hazard(list[i], i));
         for (size_t i = 0; i < platforms_.size(); ++i)
-            for (Json& o : Platform(platforms_[i], i)) children.push_back(std::move(o));
+            for (Json& o : Platform(platforms_[i], i))
+                children.push_back(std::move(o));
         if (children.empty()) throw BuildError("a level needs at least one hazard");
         root["children"] = children;
         return root;
@@ -743,13 +754,17 @@ BuiltLevel BuildLevel(const Json& description, const std::string& name) {
     return Builder(description, name).Build();
 }
 
-std::string ScenePathFor(const std::string& name) { return "scenes/levels/" + name + ".json"; }
+std::string ScenePathFor(const std::string& name) {
+    return "scenes/levels/" + name + ".json";
+}
 
 std::string GroundMeshPathFor(const std::string& name) {
     return "meshes/levels/" + name + "_ground.json";
 }
 
-std::string Serialise(const Json& json) { return json.dump(1) + "\n"; }
+std::string Serialise(const Json& json) {
+    return json.dump(1) + "\n";
+}
 
 std::vector<std::pair<std::string, Json>> PieceMeshes() {
     return {{std::string(kBoxMesh).substr(7), ShapeMesh(BoxShape())},
@@ -779,12 +794,14 @@ std::string ReadText(const std::filesystem::path& file, std::uintmax_t limit) {
 
 std::vector<BuiltFile> BuildAll(const std::filesystem::path& assets) {
     std::vector<BuiltFile> out;
-    for (const auto& [path, mesh] : PieceMeshes()) out.push_back({path, Serialise(mesh)});
+    for (const auto& [path, mesh] : PieceMeshes())
+        out.push_back({path, Serialise(mesh)});
     std::vector<std::filesystem::path> sources;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(assets / "levels" / "src", ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".json") sources.push_back(it->path());
+        if (it->is_regular_file() && it->path().extension() == ".json")
+            sources.push_back(it->path());
     }
     std::sort(sources.begin(), sources.end());
     for (const std::filesystem::path& source : sources) {
@@ -818,7 +835,8 @@ std::vector<std::string> CheckBuilt(const std::filesystem::path& assets) {
     for (const BuiltFile& f : built) {
         const std::string text = ReadText(assets / f.path, f.text.size() + 1);
         if (text != f.text)
-            problems.push_back(f.path + " is not the build of its description; run tools/level-builder");
+            problems.push_back(f.path +
+                               " is not the build of its description; run tools/level-builder");
     }
     return problems;
 }

@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     }
     if (check) {
         const std::vector<std::string> problems = levels::CheckBuilt(assets);
-        for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        for (const std::string& p : problems)
+            std::fprintf(stderr, "%s\n", p.c_str());
         return problems.empty() ? 0 : 1;
     }
     try {

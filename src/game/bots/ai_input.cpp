@@ -39,7 +39,8 @@ void AIInput::SetPath(engine::TrackPath* newPath) {
     TrackPath = newPath;
     // The race controller sets the path before the bot starts, so the rhythm factors of Start
     // vary the path's own pace.
-    if (const BotTuning* tuning = newPath ? newPath->gameObject().GetComponent<BotTuning>() : nullptr) {
+    if (const BotTuning* tuning =
+            newPath ? newPath->gameObject().GetComponent<BotTuning>() : nullptr) {
         FlickingTime = tuning->FlickingTime;
         FlickingDelay = tuning->FlickingDelay;
         MoveDelay = tuning->MoveDelay;
