@@ -1,11 +1,16 @@
 #include "app/game_app.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "app/assets_check.hpp"
 #include "app/autopilot.hpp"
@@ -53,21 +58,43 @@ std::filesystem::path DebugScreenshotPath(const std::filesystem::path& folder) {
     return folder / name;
 }
 
+// Whether a file the run is to write can be created there, before the run starts; never makes
+// the folder. Logs the one error line naming the path.
+bool CanWriteOutput(const char* what, const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path parent =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::string problem;
+    if (std::filesystem::is_directory(file, ec)) {
+        problem = "it is a folder";
+    } else if (!std::filesystem::is_directory(parent, ec)) {
+        problem = "there is no folder " + parent.string();
+    } else if (::access(parent.c_str(), W_OK) != 0) {
+        problem = std::string("folder ") + parent.string() + ": " + std::strerror(errno);
+    }
+    if (problem.empty()) return true;
+    engine::log::Error("cannot write the {} to '{}': {}", what, file.string(), problem);
+    return false;
+}
+
 int Play(const Options& o, const std::filesystem::path& assetsDir, const engine::Registry& registry,
          engine::Project project) {
-    if (o.seed) engine::Random::InitState(*o.seed);
+    if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
+    if (!o.trace.empty() && o.trace != "-" && !CanWriteOutput("trace", o.trace)) return 1;
+    if (o.seed) engine::Random::FixSeed(*o.seed);
     const std::optional<engine::DeviceProfile> profile = engine::DeviceProfile::Named(o.device);
     if (!profile) {
         std::fprintf(stderr, "springshot: unknown device \"%s\"\n", o.device.c_str());
         return 2;
     }
-    engine::SystemLanguage language = engine::SystemLanguage::Unknown;
+    // A code the game has no language for still overrides the system's: the texts then come
+    // from the first language listed, as on a phone set to such a language.
+    std::optional<engine::SystemLanguage> language;
     if (!o.language.empty()) {
         language = engine::LanguageFromCode(o.language);
-        if (language == engine::SystemLanguage::Unknown) {
-            std::fprintf(stderr, "springshot: unknown language code \"%s\"\n", o.language.c_str());
-            return 2;
-        }
+        if (*language == engine::SystemLanguage::Unknown)
+            engine::log::Warning("language code \"{}\" names no language the game knows",
+                                 o.language);
     }
 
     // The window comes first: the screen's size is the drawable's, and without a display there
@@ -76,6 +103,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (o.mode != Mode::Headless) {
         engine::WindowOptions windowOptions;
         windowOptions.offscreen = o.mode == Mode::Offscreen;
+        if (o.windowSize) std::tie(windowOptions.width, windowOptions.height) = *o.windowSize;
         std::string error;
         window = engine::Window::Open(windowOptions, error);
         if (!window) {
@@ -99,10 +127,12 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     device.SetTargetFrameRate(world.project().targetFrameRate);
     sdk::haptics::Haptics::Of(world).Configure(sdk::haptics::SettingsForDevice(o.device));
     device.SetPersistentDataPath(storage);
-    if (language != engine::SystemLanguage::Unknown) device.SetSystemLanguage(language);
+    if (language) device.SetSystemLanguage(*language);
     if (window) {
         const glm::ivec2 size = window->drawableSize();
         engine::Screen::Of(world).SetSize(size.x, size.y);
+    } else if (o.windowSize) {
+        engine::Screen::Of(world).SetSize(o.windowSize->first, o.windowSize->second);
     }
 
     auto* input = world.AddSystem(std::make_unique<engine::Input>());
@@ -122,7 +152,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
 
     // Before the first scene, so that its load is traced too.
     Trace trace;
-    if (!o.trace.empty()) trace.Open(o.trace, world);
+    if (!o.trace.empty() && !trace.Open(o.trace, world)) return 1;  // logged with the path
 
     const std::string scene = o.scene.empty() ? world.project().firstScene : o.scene;
     if (scene.empty()) {
@@ -161,8 +191,9 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
     engine::World world(registry, std::move(project), worldOptions);
     ProgressSettings::Configure(world, StorageFolder(o.dataDir));
     const SavesReport::Result report = SavesReport::Build(ProgressSettings::Of(world));
-    if (!report.error.empty()) {
-        engine::log::Error("{}", report.error);
+    if (!report.errors.empty()) {
+        for (const std::string& error : report.errors)
+            engine::log::Error("{}", error);
         return 1;
     }
     std::printf("%s\n", report.records.dump(2).c_str());
@@ -172,6 +203,13 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
 }  // namespace
 
 int Run(const Options& o) {
+    // Before the log, which lives in that folder.
+    std::error_code ec;
+    if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) &&
+        !std::filesystem::is_directory(o.dataDir, ec)) {
+        std::fprintf(stderr, "springshot: --data-dir %s is not a folder\n", o.dataDir.c_str());
+        return 2;
+    }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
     engine::log::Init(StorageFolder(o.dataDir), level);
