@@ -794,8 +794,6 @@ std::string ReadText(const std::filesystem::path& file, std::uintmax_t limit) {
 
 std::vector<BuiltFile> BuildAll(const std::filesystem::path& assets) {
     std::vector<BuiltFile> out;
-    for (const auto& [path, mesh] : PieceMeshes())
-        out.push_back({path, Serialise(mesh)});
     std::vector<std::filesystem::path> sources;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(assets / "levels" / "src", ec);
@@ -804,6 +802,10 @@ std::vector<BuiltFile> BuildAll(const std::filesystem::path& assets) {
             sources.push_back(it->path());
     }
     std::sort(sources.begin(), sources.end());
+    // The pieces' meshes belong to the levels: an assets folder without levels needs none.
+    if (!sources.empty())
+        for (const auto& [path, mesh] : PieceMeshes())
+            out.push_back({path, Serialise(mesh)});
     for (const std::filesystem::path& source : sources) {
         const std::string name = source.stem().string();
         const std::string where = "levels/src/" + source.filename().string();
