@@ -94,6 +94,25 @@ TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
     EXPECT_TRUE(fs::exists(fs::path(DataDir()) / "springshot.log"));
 }
 
+// From the main menu the autopilot taps play, as a person would, and races the level reached.
+TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
+    const RunResult r = Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "2400",
+                             "--autoplay", "--trace", "-", "--data-dir", DataDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::string> scenes;
+    bool playerFinished = false;
+    while (std::getline(lines, line)) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(e.is_discarded()) << line;
+        if (e["event"] == "SceneLoaded") scenes.push_back(e["scene"]);
+        if (e["event"] == "OnFinishEnter" && !e["car"]["bot"].get<bool>()) playerFinished = true;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"scenes/MainMenu.json", "scenes/sandbox.json"}));
+    EXPECT_TRUE(playerFinished) << r.out;
+}
+
 // The autopilot races the sandbox's three bots; the trace shows every car over the finish line
 // within a minute of game time.
 TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
