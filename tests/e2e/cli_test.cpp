@@ -263,6 +263,23 @@ TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
         << r.err;
 }
 
+// --language picks the menu's document; a code without a document of its own reads English.
+TEST_F(Cli, TheMenuTextsFollowTheLanguageAndFallBackToEnglish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tr", "texts in Turkish (asked for Turkish)"},
+        {"pt-BR", "texts in Portuguese (asked for Portuguese)"},
+        {"ja", "texts in English (asked for Japanese)"},
+        {"xx", "texts in English (asked for Unknown)"},
+    };
+    for (const auto& [code, line] : cases) {
+        const RunResult r =
+            Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "3", "--language",
+                 code, "--log-level", "info", "--data-dir", DataDir()});
+        EXPECT_EQ(r.exitCode, 0) << code << "\n" << r.err;
+        EXPECT_NE(r.err.find(line), std::string::npos) << code << "\n" << r.err;
+    }
+}
+
 TEST_F(Cli, AssetsCheckNamesTextsALanguageLacks) {
     Write("assets/project.json", R"({"scenes": ["scenes/menu.json"]})");
     Write("assets/languages/en.ini", "[menu_play]\ntext=PLAY\n[menu_garage]\ntext=GARAGE\n");
