@@ -328,7 +328,9 @@ TEST_F(Rendered, WindowedWithoutADisplaySuggestsTheOtherModes) {
         Run({"--scene", "scenes/sandbox.json", "--frames", "1", "--data-dir", DataDir()}, true);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("--offscreen or --headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--offscreen --frames 600 --screenshot shot.png"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--headless --frames N"), std::string::npos) << r.err;
 }
 
 TEST_F(Rendered, RenderingOptionsThatCannotWorkAreUsageErrors) {
