@@ -109,7 +109,8 @@ TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
         if (e["event"] == "SceneLoaded") scenes.push_back(e["scene"]);
         if (e["event"] == "OnFinishEnter" && !e["car"]["bot"].get<bool>()) playerFinished = true;
     }
-    EXPECT_EQ(scenes, (std::vector<std::string>{"scenes/MainMenu.json", "scenes/sandbox.json"}));
+    EXPECT_EQ(scenes,
+              (std::vector<std::string>{"scenes/MainMenu.json", "scenes/levels/level_01.json"}));
     EXPECT_TRUE(playerFinished) << r.out;
 }
 
@@ -261,6 +262,23 @@ TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("prefabs/b.json: /children/0/tag: unknown tag"), std::string::npos)
         << r.err;
+}
+
+// --language picks the menu's document; a code without a document of its own reads English.
+TEST_F(Cli, TheMenuTextsFollowTheLanguageAndFallBackToEnglish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tr", "texts in Turkish (asked for Turkish)"},
+        {"pt-BR", "texts in Portuguese (asked for Portuguese)"},
+        {"ja", "texts in English (asked for Japanese)"},
+        {"xx", "texts in English (asked for Unknown)"},
+    };
+    for (const auto& [code, line] : cases) {
+        const RunResult r =
+            Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "3", "--language",
+                 code, "--log-level", "info", "--data-dir", DataDir()});
+        EXPECT_EQ(r.exitCode, 0) << code << "\n" << r.err;
+        EXPECT_NE(r.err.find(line), std::string::npos) << code << "\n" << r.err;
+    }
 }
 
 TEST_F(Cli, AssetsCheckNamesTextsALanguageLacks) {
