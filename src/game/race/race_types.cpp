@@ -4,8 +4,8 @@
 #include "engine/path/track_path.hpp"
 #include "game/race/check_point.hpp"
 #include "game/race/finish.hpp"
+#include "game/race/game_controller.hpp"
 #include "game/race/levels_list.hpp"
-#include "game/race/sandbox_respawner.hpp"
 #include "game/race/spawn.hpp"
 #include "game/race/track.hpp"
 
@@ -15,5 +15,5 @@ void RegisterRaceTypes(engine::Registry& registry) {
     registry.Register<Track>("Track");
     registry.Register<CheckPoint>("CheckPoint");
     registry.Register<Finish>("Finish");
-    registry.Register<SandboxRespawner>("SandboxRespawner");
+    registry.Register<GameController>("GameController");
 }
