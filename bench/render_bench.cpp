@@ -38,8 +38,8 @@ struct Sandbox {
         world = std::make_unique<engine::World>(
             registry, project, engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
         engine::Screen::Of(*world).SetSize(540, 960);
-        ProgressSettings::Configure(*world, std::filesystem::temp_directory_path() /
-                                                "springshot_bench_saves");
+        ProgressSettings::Configure(
+            *world, std::filesystem::temp_directory_path() / "springshot_bench_saves");
         world->AddSystem(std::make_unique<engine::PhysicsWorld>(*world));
         return !world->LoadScene("scenes/sandbox.json");
     }

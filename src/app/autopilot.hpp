@@ -2,7 +2,9 @@
 // `--autoplay`: drives the player's car by making the drags a person would, through the same
 // input path as the mouse. Whenever the car may be flicked it picks the furthest point of its
 // path within reach ahead of it (the player's spawn point's path, else the path nearest to the
-// car), and drags back from the middle of the screen far enough to carry the car there.
+// car), and drags back from the middle of the screen far enough to carry the car there. As a
+// person would, it only aims where there is ground all the way: before a gap it waits for a
+// moving platform to bridge it, and rides the platform until the far side is in reach.
 
 #include <deque>
 
@@ -24,6 +26,10 @@ public:
         int settleFrames = 3;
         // Frames over which the finger moves back.
         int dragFrames = 8;
+        // Ground looked for beyond the aimed-at point, where the car may slide on to.
+        float overrun = 1.0f;
+        // Frames waited for ground before aiming at the path regardless.
+        int patienceFrames = 600;
     };
 
     Autopilot() = default;
@@ -33,11 +39,13 @@ public:
 
 private:
     CarController* PlayerCar(engine::World& world) const;
-    void PlanDrag(CarController& car, engine::World& world);
+    // False when it waits for ground to aim at.
+    bool PlanDrag(CarController& car, engine::World& world);
 
     Settings settings_;
     std::deque<engine::InputEvent> planned_;  // one event a frame
     int readyFrames_ = 0;
+    int waitedFrames_ = 0;  // ready, but no ground to aim at
 };
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "engine/ui/register_ui_types.hpp"
 #include "game/bots/bots_types.hpp"
 #include "game/car/car_types.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/hazards/hazards_types.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/race/race_types.hpp"
@@ -25,6 +26,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     engine::tween::RegisterTweenTypes(registry);
     engine::anim::RegisterAnimTypes(registry);
     engine::ui::RegisterUiTypes(registry);
+    RegisterFoundationTypes(registry);
     RegisterCarTypes(registry);
     RegisterBotsTypes(registry);
     RegisterHazardsTypes(registry);

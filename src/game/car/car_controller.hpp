@@ -16,10 +16,10 @@
 #include "game/car/car_visuals.hpp"
 #include "game/car/i_car_input.hpp"
 #include "game/car/player_movement.hpp"
+#include "game/foundation/spawn.hpp"
+#include "game/foundation/track.hpp"
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
-#include "game/race/spawn.hpp"
-#include "game/race/track.hpp"
 
 class CarController : public engine::Behaviour {
 public:

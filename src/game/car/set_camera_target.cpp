@@ -1,7 +1,7 @@
 #include "game/car/set_camera_target.hpp"
 
 #include "game/car/car_controller.hpp"
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 void SetCameraTarget::Awake() {
     virtualCamera = GetComponent<engine::FollowCamera>();

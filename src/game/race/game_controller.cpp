@@ -6,8 +6,8 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "game/car/car_controller.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/race/game_actions.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/ui_level_completed.hpp"
 

@@ -22,8 +22,8 @@
 #include "engine/core/reflect.hpp"
 #include "game/progress/skin_data.hpp"
 #include "game/progress/skins_unlocker.hpp"
-#include "game/race/levels_list.hpp"
-#include "game/race/spawn.hpp"
+#include "game/foundation/levels_list.hpp"
+#include "game/foundation/spawn.hpp"
 
 class CarController;
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 void UI_LevelFailed::OnPanelHide() {
     GameActions::UI::FailedPanelCompleted.Raise();

@@ -4,7 +4,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/tween/shortcuts.hpp"
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 void UI_Tutorial::Awake() {
     if (!canvasGroup) {

@@ -21,10 +21,11 @@
 #include "engine/ui/register_ui_types.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/car_types.hpp"
+#include "game/foundation/game_actions.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/race/game_actions.hpp"
 #include "game/race/game_controller.hpp"
 #include "game/race/race_types.hpp"
 #include "game/ui/ui_level_completed.hpp"
@@ -93,6 +94,7 @@ protected:
         engine::RegisterPathTypes(registry_);
         engine::ui::RegisterUiTypes(registry_);
         engine::tween::RegisterTweenTypes(registry_);
+        RegisterFoundationTypes(registry_);
         RegisterRaceTypes(registry_);
         RegisterProgressTypes(registry_);
         RegisterCarTypes(registry_);

@@ -1,7 +1,7 @@
 // The level list: levels repeat in order past the end of the list, with the position and the
 // pass that analytics reports; the list is read from its asset file.
 
-#include "game/race/levels_list.hpp"
+#include "game/foundation/levels_list.hpp"
 
 #include <memory>
 #include <string>
@@ -95,6 +95,7 @@ TEST(ShippedLevelsListTest, PlaysTheSandboxScene) {
     engine::Registry registry;
     engine::RegisterCoreTypes(registry);
     engine::RegisterPathTypes(registry);
+    RegisterFoundationTypes(registry);
     RegisterRaceTypes(registry);
     engine::World world(registry, engine::Project{},
                         engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});

@@ -1,4 +1,4 @@
-#include "game/race/track.hpp"
+#include "game/foundation/track.hpp"
 
 #include "engine/core/transform.hpp"
 

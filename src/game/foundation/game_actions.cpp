@@ -1,4 +1,4 @@
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 engine::Action<bool> GameActions::SetControllState;
 engine::Action<const engine::AssetRef<SkinData>&> GameActions::OnSkinEquiped;

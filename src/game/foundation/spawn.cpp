@@ -1,4 +1,4 @@
-#include "game/race/spawn.hpp"
+#include "game/foundation/spawn.hpp"
 
 #include "engine/core/transform.hpp"
 
