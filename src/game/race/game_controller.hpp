@@ -20,10 +20,10 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/reflect.hpp"
-#include "game/progress/skin_data.hpp"
-#include "game/progress/skins_unlocker.hpp"
 #include "game/foundation/levels_list.hpp"
 #include "game/foundation/spawn.hpp"
+#include "game/progress/skin_data.hpp"
+#include "game/progress/skins_unlocker.hpp"
 
 class CarController;
 
