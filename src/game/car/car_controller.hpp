@@ -59,7 +59,8 @@ public:
     void Destroy();
     // The handler on SetControllState.
     void SetInputState(bool value);
-    // Wears the skin: the given one on the player's car, for a bot one drawn from `skins`.
+    // Wears a skin: the player's car the equipped one, whatever is given; a bot the given one, or
+    // one drawn from `skins` when none is given (a new bot).
     void SetSkin(const engine::AssetRef<SkinData>& newSkin);
 
     void Awake() override;
