@@ -45,6 +45,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     auto* saves = cli.add_subcommand("saves", "Save-file tools");
     auto* show = saves->add_subcommand(
         "show", "Print the decoded save records as JSON; exit 1 on a damaged file");
+    // Also here, so that the command's own help lists it.
+    show->add_option("--data-dir", o.dataDir, "Storage folder whose saves are shown");
     saves->require_subcommand(1);
     saves->fallthrough();
     show->fallthrough();

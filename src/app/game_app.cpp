@@ -1,7 +1,11 @@
 #include "app/game_app.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -53,8 +57,29 @@ std::filesystem::path DebugScreenshotPath(const std::filesystem::path& folder) {
     return folder / name;
 }
 
+// Whether a file the run is to write can be created there, before the run starts; never makes
+// the folder. Logs the one error line naming the path.
+bool CanWriteOutput(const char* what, const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path parent =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::string problem;
+    if (std::filesystem::is_directory(file, ec)) {
+        problem = "it is a folder";
+    } else if (!std::filesystem::is_directory(parent, ec)) {
+        problem = "there is no folder " + parent.string();
+    } else if (::access(parent.c_str(), W_OK) != 0) {
+        problem = std::string("folder ") + parent.string() + ": " + std::strerror(errno);
+    }
+    if (problem.empty()) return true;
+    engine::log::Error("cannot write the {} to '{}': {}", what, file.string(), problem);
+    return false;
+}
+
 int Play(const Options& o, const std::filesystem::path& assetsDir, const engine::Registry& registry,
          engine::Project project) {
+    if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
+    if (!o.trace.empty() && o.trace != "-" && !CanWriteOutput("trace", o.trace)) return 1;
     if (o.seed) engine::Random::InitState(*o.seed);
     const std::optional<engine::DeviceProfile> profile = engine::DeviceProfile::Named(o.device);
     if (!profile) {
@@ -118,7 +143,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
 
     // Before the first scene, so that its load is traced too.
     Trace trace;
-    if (!o.trace.empty()) trace.Open(o.trace, world);
+    if (!o.trace.empty() && !trace.Open(o.trace, world)) return 1;  // logged with the path
 
     const std::string scene = o.scene.empty() ? world.project().firstScene : o.scene;
     if (scene.empty()) {
@@ -157,8 +182,9 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
     engine::World world(registry, std::move(project), worldOptions);
     ProgressSettings::Configure(world, StorageFolder(o.dataDir));
     const SavesReport::Result report = SavesReport::Build(ProgressSettings::Of(world));
-    if (!report.error.empty()) {
-        engine::log::Error("{}", report.error);
+    if (!report.errors.empty()) {
+        for (const std::string& error : report.errors)
+            engine::log::Error("{}", error);
         return 1;
     }
     std::printf("%s\n", report.records.dump(2).c_str());
@@ -168,6 +194,13 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
 }  // namespace
 
 int Run(const Options& o) {
+    // Before the log, which lives in that folder.
+    std::error_code ec;
+    if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) &&
+        !std::filesystem::is_directory(o.dataDir, ec)) {
+        std::fprintf(stderr, "springshot: --data-dir %s is not a folder\n", o.dataDir.c_str());
+        return 2;
+    }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
     engine::log::Init(StorageFolder(o.dataDir), level);

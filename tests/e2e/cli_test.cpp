@@ -294,6 +294,43 @@ TEST_F(Cli, SavesShowNamesADamagedFileAndExitsOne) {
     }
 }
 
+TEST_F(Cli, SavesShowNamesEveryDamagedFile) {
+    Write("data/userPreferences.dat", "");
+    Write("data/su.dat", "not base64");
+    Write("data/seenads.dat", "{\"listOfVisitedAds\": [");
+    const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+    EXPECT_EQ(r.exitCode, 1);
+    for (const char* file : {"userPreferences.dat", "su.dat", "seenads.dat"})
+        EXPECT_NE(r.err.find(file + std::string(": cannot be decoded")), std::string::npos)
+            << file << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Cli, SavesShowRefusesADataDirThatIsNotAFolder) {
+    const fs::path file = Write("plain.txt", "a file");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"saves", "show", "--data-dir", file.string()},
+          std::vector<std::string>{"--data-dir", file.string(), "saves", "show"}}) {
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_NE(r.err.find(file.string() + " is not a folder"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Slurp(file), "a file");
+    }
+}
+
+TEST_F(Cli, SavesShowHelpListsItsOptions) {
+    const RunResult r = Run({"saves", "show", "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--data-dir"), std::string::npos) << r.out;
+    // Given after the command it is the folder shown.
+    Write("data/seenads.dat", R"({"listOfVisitedAds":["x"]})");
+    const RunResult shown = Run({"saves", "show", "--data-dir", DataDir()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\"x\""), std::string::npos) << shown.out;
+}
+
 TEST_F(Cli, SavesWithoutShowGivesUsageAndExitsTwo) {
     const RunResult r = Run({"saves", "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 2);

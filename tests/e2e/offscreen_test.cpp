@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,7 @@ protected:
 
 TEST_F(Rendered, OffscreenScreenshotOfTheSandbox) {
     const fs::path shot = dir_ / "out" / "sandbox.png";
+    fs::create_directories(shot.parent_path());
     const RunResult r = Run({"--offscreen", "--scene", "scenes/sandbox.json", "--frames", "30",
                              "--screenshot", shot.string(), "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -103,6 +105,7 @@ TEST_F(Rendered, OffscreenScreenshotOfTheSandbox) {
 
 TEST_F(Rendered, TheUiGalleryDrawsBarsButtonsSpritesTextAndAFadedGroup) {
     const fs::path shot = dir_ / "out" / "ui_gallery.png";
+    fs::create_directories(shot.parent_path());
     const std::string scene = std::string(SPRINGSHOT_TEST_SCENES) + "/ui_gallery.json";
     const RunResult r = Run({"--offscreen", "--scene", scene, "--frames", "30", "--screenshot",
                              shot.string(), "--data-dir", DataDir()});
@@ -173,6 +176,29 @@ TEST_F(Rendered, AScreenshotThatCannotBeWrittenFailsTheRun) {
              (dir_ / "taken" / "file" / "shot.png").string(), "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("cannot"), std::string::npos) << r.err;
+}
+
+// Both output files fail the same way: one error line naming the path, exit 1, and no folder
+// made on the way.
+TEST_F(Rendered, OutputFilesThatCannotBeWrittenFailTheSameClearWay) {
+    const fs::path missing = dir_ / "no" / "such" / "folder";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--trace", "/"},
+        {"--trace", dir_.string()},
+        {"--trace", (missing / "t.jsonl").string()},
+        {"--screenshot", "/"},
+        {"--screenshot", (missing / "shot.png").string()},
+    };
+    for (const auto& [option, path] : cases) {
+        std::vector<std::string> args = {"--offscreen", "--scene",    "scenes/sandbox.json",
+                                         "--frames",    "2",          option,
+                                         path,          "--data-dir", DataDir()};
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 1) << option << " " << path << ": " << r.err;
+        EXPECT_NE(r.err.find("'" + path + "'"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "no")) << option;
+    }
 }
 
 TEST_F(Rendered, WindowedWithoutADisplaySuggestsTheOtherModes) {
