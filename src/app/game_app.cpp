@@ -86,13 +86,14 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         std::fprintf(stderr, "springshot: unknown device \"%s\"\n", o.device.c_str());
         return 2;
     }
-    engine::SystemLanguage language = engine::SystemLanguage::Unknown;
+    // A code the game has no language for still overrides the system's: the texts then come
+    // from the first language listed, as on a phone set to such a language.
+    std::optional<engine::SystemLanguage> language;
     if (!o.language.empty()) {
         language = engine::LanguageFromCode(o.language);
-        if (language == engine::SystemLanguage::Unknown) {
-            std::fprintf(stderr, "springshot: unknown language code \"%s\"\n", o.language.c_str());
-            return 2;
-        }
+        if (*language == engine::SystemLanguage::Unknown)
+            engine::log::Warning("language code \"{}\" names no language the game knows",
+                                 o.language);
     }
 
     // The window comes first: the screen's size is the drawable's, and without a display there
@@ -124,7 +125,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     device.SetTargetFrameRate(world.project().targetFrameRate);
     sdk::haptics::Haptics::Of(world).Configure(sdk::haptics::SettingsForDevice(o.device));
     device.SetPersistentDataPath(storage);
-    if (language != engine::SystemLanguage::Unknown) device.SetSystemLanguage(language);
+    if (language) device.SetSystemLanguage(*language);
     if (window) {
         const glm::ivec2 size = window->drawableSize();
         engine::Screen::Of(world).SetSize(size.x, size.y);

@@ -11,6 +11,7 @@
 #include "game/car/car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/hazards/hazards_types.hpp"
+#include "game/localisation/register_localisation_types.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/race/race_types.hpp"
 #include "game/ui/ui_types.hpp"
@@ -33,6 +34,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterRaceTypes(registry);
     RegisterProgressTypes(registry);
     RegisterUiTypes(registry);
+    RegisterLocalisationTypes(registry);
 }
 
 }  // namespace app

@@ -224,11 +224,11 @@ TEST_F(Rendered, RenderingOptionsThatCannotWorkAreUsageErrors) {
     }
 }
 
-TEST_F(Rendered, AnUnknownLanguageCodeIsRefused) {
+TEST_F(Rendered, ALanguageCodeWithoutALanguageIsWarnedAboutAndPlays) {
     const RunResult r =
         Run({"--headless", "--frames", "1", "--language", "zz", "--data-dir", DataDir()});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("unknown language code \"zz\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("language code \"zz\" names no language"), std::string::npos) << r.err;
 }
 
 }  // namespace

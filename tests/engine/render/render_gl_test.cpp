@@ -159,6 +159,7 @@ TEST_F(OffscreenRender, ScreenshotIsThePngOfTheFrame) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("springshot-shot-" + std::to_string(::getpid())) / "a" /
                                        "shot.png";
+    std::filesystem::create_directories(file.parent_path());  // captures make no folders
     renderer_->CaptureScreenshot(file);
     Frame();
     std::string error;
