@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "app/assets_check.hpp"
 #include "app/autopilot.hpp"
@@ -80,7 +81,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
          engine::Project project) {
     if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
     if (!o.trace.empty() && o.trace != "-" && !CanWriteOutput("trace", o.trace)) return 1;
-    if (o.seed) engine::Random::InitState(*o.seed);
+    if (o.seed) engine::Random::FixSeed(*o.seed);
     const std::optional<engine::DeviceProfile> profile = engine::DeviceProfile::Named(o.device);
     if (!profile) {
         std::fprintf(stderr, "springshot: unknown device \"%s\"\n", o.device.c_str());
@@ -102,6 +103,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (o.mode != Mode::Headless) {
         engine::WindowOptions windowOptions;
         windowOptions.offscreen = o.mode == Mode::Offscreen;
+        if (o.windowSize) std::tie(windowOptions.width, windowOptions.height) = *o.windowSize;
         std::string error;
         window = engine::Window::Open(windowOptions, error);
         if (!window) {
@@ -129,6 +131,8 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (window) {
         const glm::ivec2 size = window->drawableSize();
         engine::Screen::Of(world).SetSize(size.x, size.y);
+    } else if (o.windowSize) {
+        engine::Screen::Of(world).SetSize(o.windowSize->first, o.windowSize->second);
     }
 
     auto* input = world.AddSystem(std::make_unique<engine::Input>());

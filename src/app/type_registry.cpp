@@ -7,6 +7,8 @@
 #include "engine/rig/rig_types.hpp"
 #include "engine/tween/register_tween_types.hpp"
 #include "engine/ui/register_ui_types.hpp"
+#include "game/ads/register_ads_types.hpp"
+#include "game/analytics/register_analytics_types.hpp"
 #include "game/bots/bots_types.hpp"
 #include "game/car/car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
@@ -34,6 +36,8 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterRaceTypes(registry);
     RegisterProgressTypes(registry);
     RegisterUiTypes(registry);
+    RegisterAnalyticsTypes(registry);
+    RegisterAdsTypes(registry);
     RegisterLocalisationTypes(registry);
 }
 

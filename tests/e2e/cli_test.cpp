@@ -156,6 +156,10 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--headless", "--offscreen", "--frames", "1"},
         {"--headless", "--frames", "1", "--log-level", "loud"},
         {"assets"},
+        {"--headless", "--frames", "1", "--window-size", "1080"},
+        {"--headless", "--frames", "1", "--window-size", "1080x2400x"},
+        {"--headless", "--frames", "1", "--window-size", "10x2400"},
+        {"--headless", "--frames", "1", "--window-size", "1080by2400"},
     };
     for (const auto& args : cases) {
         const RunResult r = Run(args);
@@ -215,6 +219,34 @@ TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("prefabs/b.json: /children/0/tag: unknown tag"), std::string::npos)
         << r.err;
+}
+
+TEST_F(Cli, AssetsCheckNamesTextsALanguageLacks) {
+    Write("assets/project.json", R"({"scenes": ["scenes/menu.json"]})");
+    Write("assets/languages/en.ini", "[menu_play]\ntext=PLAY\n[menu_garage]\ntext=GARAGE\n");
+    Write("assets/languages/de.ini", "[menu_play]\ntext=SPIELEN\n[menu_extra]\ntext=X\n");
+    Write("assets/languages/languages.json", R"({"type": "LanguageController",
+        "languagesData": [{"language": "English", "textAsset": "languages/en.ini"},
+                          {"language": "German", "textAsset": "languages/de.ini"}]})");
+    Write("assets/prefabs/button.json", R"({"name": "Button", "components": [{"type": "Text"},
+        {"type": "LocalizedString", "languageController": "languages/languages.json",
+         "sectionName": "menu_play"}]})");
+    Write("assets/scenes/menu.json", R"({"objects": [{"name": "Canvas", "children": [
+        {"prefab": "prefabs/button.json", "name": "Garage", "overrides": [{"component":
+         "LocalizedString", "set": {"sectionName": "menu_garage"}}]},
+        {"prefab": "prefabs/button.json", "name": "Play"}]}]})");
+    const RunResult r =
+        Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
+    EXPECT_EQ(r.exitCode, 1);
+    for (const char* line :
+         {"scenes/menu.json: Canvas/Garage: section \"menu_garage\" has no text in German (de)",
+          "languages/languages.json: German (de) lacks sections of English (en): \"menu_garage\"",
+          "languages/languages.json: German (de) has sections English (en) lacks: "
+          "\"menu_extra\""}) {
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    }
+    EXPECT_EQ(r.err.find("Canvas/Play"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("0 bad, 3 text problems"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, ABadProjectFileExitsTwo) {

@@ -9,10 +9,10 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "game/foundation/release_settings.hpp"
 #include "game/progress/des.hpp"
 #include "game/progress/encrypted_file.hpp"
 #include "game/progress/record_json.hpp"
-#include "game/progress/release_settings.hpp"
 #include "game/progress/skins_library.hpp"
 #include "game/progress/skins_unlocker.hpp"
 #include "game/progress/user_preferences.hpp"
