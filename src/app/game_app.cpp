@@ -24,6 +24,7 @@
 #include "engine/device/device.hpp"
 #include "engine/device/frame_limiter.hpp"
 #include "engine/device/screen.hpp"
+#include "engine/device/vsync_check.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/sdl_input_source.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -158,6 +159,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (world.LoadScene(scene)) return 2;  // the loader logged the error line
 
     engine::FrameLimiter limiter;
+    engine::VSyncCheck vsync;
     const std::optional<long> frames = o.frames;
     bool screenshotSaved = false;
     for (long i = 0; !frames || i < *frames; ++i) {
@@ -169,8 +171,11 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
             renderer->SaveFrame(DebugScreenshotPath(storage));
         window->Present();
         if (input->quitRequested()) break;
-        // With vertical sync on, presenting already waits for the display.
-        if (device.vSyncCount() == 0 || window->offscreen()) limiter.Wait(device.targetFrameRate());
+        // Presenting waits for the display only where vertical sync is seen to work.
+        if (window->offscreen() ||
+            vsync.Throttle(window->vsyncOn(), engine::VSyncCheck::Clock::now(),
+                           device.targetFrameRate()))
+            limiter.Wait(device.targetFrameRate());
     }
     if (!o.screenshot.empty() && !screenshotSaved) {
         if (frames && *frames == 0) engine::log::Error("no frame was rendered for --screenshot");

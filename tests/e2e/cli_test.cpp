@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,6 +146,43 @@ TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
     for (int id : racingBots)
         EXPECT_EQ(botsFinished.count(id), 1u) << "bot " << id << " still racing at the end";
     EXPECT_GE(spawned.size(), 4u);
+}
+
+// A killed run leaves its log on disk, all but the last second of it, and the next run keeps it
+// as the previous log.
+TEST_F(Cli, AKilledRunLeavesItsLogAndTheNextRunKeepsIt) {
+    const fs::path log = fs::path(DataDir()) / "springshot.log";
+    std::vector<std::string> args = {SPRINGSHOT_BINARY,     "--headless", "--scene",
+                                     "scenes/sandbox.json", "--frames",   "2000000000",
+                                     "--data-dir",          DataDir()};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::usleep(2500 * 1000);  // the first frame's lines, and more than a second since
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string killed = Slurp(log);
+    EXPECT_NE(killed.find("User Preferences not exists"), std::string::npos) << killed;
+
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", DataDir()}).exitCode, 0);
+    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.prev.log"), killed);
+}
+
+// A run that logged nothing leaves the previous run's log where it was.
+TEST_F(Cli, AnEmptyLogDoesNotReplaceThePreviousOne) {
+    Write("data/springshot.prev.log", "the run before\n");
+    Write("data/springshot.log", "");
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", DataDir()}).exitCode, 0);
+    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.prev.log"), "the run before\n");
 }
 
 TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
