@@ -41,6 +41,9 @@ function(_springshot_visit name trail)
     if(NOT "${dep}" IN_LIST libraries)
       continue()
     endif()
+    if("${name}>${dep}" IN_LIST SPRINGSHOT_FORBIDDEN_LINKS)
+      message(FATAL_ERROR "${name} must not link ${dep}")
+    endif()
     _springshot_layer(${dep} dep_layer)
     if(layer AND NOT "${dep_layer}" IN_LIST allowed_${layer})
       message(FATAL_ERROR "${name} must not link ${dep}: the ${layer} layer stands only on "
@@ -50,6 +53,9 @@ function(_springshot_visit name trail)
   endforeach()
   set_property(GLOBAL APPEND PROPERTY SPRINGSHOT_VISITED ${name})
 endfunction()
+
+# Siblings that stay apart: the renderer is handed what it needs of the physics as functions.
+set(SPRINGSHOT_FORBIDDEN_LINKS "engine_render>engine_physics" "engine_physics>engine_render")
 
 function(_springshot_check_graph)
   get_property(libraries GLOBAL PROPERTY SPRINGSHOT_LIBRARIES)

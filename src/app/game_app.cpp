@@ -14,6 +14,7 @@
 
 #include "app/assets_check.hpp"
 #include "app/autopilot.hpp"
+#include "app/blob_shadows.hpp"
 #include "app/storage.hpp"
 #include "app/trace.hpp"
 #include "app/type_registry.hpp"
@@ -145,7 +146,9 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
     world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
     engine::RenderSystem* renderer =
-        window ? world.AddSystem(std::make_unique<engine::RenderSystem>(window.get())) : nullptr;
+        window ? world.AddSystem(std::make_unique<engine::RenderSystem>(
+                     window.get(), engine::DrawListOptions{.shadowProbe = PhysicsShadowProbe()}))
+               : nullptr;
 
     // Before the first scene, so that its load is traced too.
     Trace trace;

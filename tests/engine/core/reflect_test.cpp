@@ -211,7 +211,7 @@ TEST_F(ReflectTest, RegistryKnowsNamesFieldsOperationsAndHooks) {
     EXPECT_THAT(registry_.NameOf<Unlisted>(), ::testing::StartsWith("coretest."));
     EXPECT_THAT(registry_.NameOf<Unlisted>(), ::testing::EndsWith(".Unlisted"));
     EXPECT_THAT(registry_.Names(),
-                ElementsAre("Tests.Fields", "Tests.Palette", "Tests.Probe", "Transform"));
+                ElementsAre("Mesh", "Tests.Fields", "Tests.Palette", "Tests.Probe", "Transform"));
 
     const engine::TypeInfo& probe = engine::TypeOf<Probe>();
     EXPECT_TRUE(probe.isComponent);

@@ -1,11 +1,13 @@
 // Meshes: recalculated normals, sub-meshes, and merging several meshes with their placements into
 // one mesh of one sub-mesh.
 
+#include "engine/core/mesh.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/physics/physics_test_support.hpp"
-
-namespace physicstest {
+namespace coretest {
 namespace {
 
 using engine::Vector3;
@@ -91,4 +93,4 @@ TEST(MeshTest, CombineWithoutMatricesOrMergingKeepsSubMeshesApart) {
 }
 
 }  // namespace
-}  // namespace physicstest
+}  // namespace coretest

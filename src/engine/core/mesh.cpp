@@ -1,4 +1,4 @@
-#include "engine/physics/mesh.hpp"
+#include "engine/core/mesh.hpp"
 
 #include <glm/gtc/matrix_inverse.hpp>
 
