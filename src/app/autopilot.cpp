@@ -8,8 +8,11 @@
 #include "engine/input/input.hpp"
 #include "engine/path/track_path.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/screen_flick_input.hpp"
+#include "game/ui/ui_main_menu.hpp"
 
 namespace app {
 
@@ -59,7 +62,41 @@ bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vecto
     return true;
 }
 
+// The button whose click is bound to `operation` of `target`, when one is on screen.
+engine::ui::Button* ButtonBoundTo(engine::World& world, const engine::Object& target,
+                                  const std::string& operation) {
+    for (engine::ui::Button* button : world.FindObjectsOfType<engine::ui::Button>()) {
+        for (const engine::EventBinding& b : button->onClick.bindings()) {
+            if (b.target.object() == &target && b.op && b.op->name == operation) return button;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool Autopilot::PlayFromMenu(engine::World& world) {
+    UI_MainMenu* menu = world.FindObjectOfType<UI_MainMenu>();
+    if (!menu) {
+        menuFrames_ = 0;
+        return false;
+    }
+    const int frame = menuFrames_++;
+    if (frame < settings_.menuSettleFrames ||
+        (frame - settings_.menuSettleFrames) % settings_.menuRetryFrames != 0) {
+        return true;
+    }
+    engine::ui::Button* play = ButtonBoundTo(world, *menu, "OnGameStart");
+    const auto* rect = play ? play->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (rect && play->IsInteractable()) Tap(rect->GetScreenRect().center());
+    return true;
+}
+
+void Autopilot::Tap(engine::Vector2 at) {
+    using Kind = engine::InputEvent::Kind;
+    planned_.push_back(engine::InputEvent::Pointer(Kind::PointerDown, 0, at));
+    planned_.push_back(engine::InputEvent::Pointer(Kind::PointerUp, 0, at));
+}
 
 CarController* Autopilot::PlayerCar(engine::World& world) const {
     for (CarController* car : world.FindObjectsOfType<CarController>()) {
@@ -75,6 +112,7 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
         planned_.pop_front();
         return;
     }
+    if (PlayFromMenu(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {

@@ -94,6 +94,25 @@ TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
     EXPECT_TRUE(fs::exists(fs::path(DataDir()) / "springshot.log"));
 }
 
+// From the main menu the autopilot taps play, as a person would, and races the level reached.
+TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
+    const RunResult r = Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "2400",
+                             "--autoplay", "--trace", "-", "--data-dir", DataDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::string> scenes;
+    bool playerFinished = false;
+    while (std::getline(lines, line)) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(e.is_discarded()) << line;
+        if (e["event"] == "SceneLoaded") scenes.push_back(e["scene"]);
+        if (e["event"] == "OnFinishEnter" && !e["car"]["bot"].get<bool>()) playerFinished = true;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"scenes/MainMenu.json", "scenes/sandbox.json"}));
+    EXPECT_TRUE(playerFinished) << r.out;
+}
+
 // The autopilot races the sandbox's three bots; the trace shows the player's car over the finish
 // line within a minute of game time, and from then on a lost bot is not replaced: every bot
 // still racing at the win either crosses the line or is lost for good.
@@ -257,6 +276,23 @@ TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("prefabs/b.json: /children/0/tag: unknown tag"), std::string::npos)
         << r.err;
+}
+
+// --language picks the menu's document; a code without a document of its own reads English.
+TEST_F(Cli, TheMenuTextsFollowTheLanguageAndFallBackToEnglish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tr", "texts in Turkish (asked for Turkish)"},
+        {"pt-BR", "texts in Portuguese (asked for Portuguese)"},
+        {"ja", "texts in English (asked for Japanese)"},
+        {"xx", "texts in English (asked for Unknown)"},
+    };
+    for (const auto& [code, line] : cases) {
+        const RunResult r =
+            Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "3", "--language",
+                 code, "--log-level", "info", "--data-dir", DataDir()});
+        EXPECT_EQ(r.exitCode, 0) << code << "\n" << r.err;
+        EXPECT_NE(r.err.find(line), std::string::npos) << code << "\n" << r.err;
+    }
 }
 
 TEST_F(Cli, AssetsCheckNamesTextsALanguageLacks) {

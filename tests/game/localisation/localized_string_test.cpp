@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/font.hpp"
 #include "engine/ui/text.hpp"
 #include "localisation_test_support.hpp"
 
@@ -104,6 +105,29 @@ TEST_F(ShippedLanguages, EveryLanguageHasEveryEnglishSection) {
             const std::string text = controller->GetString(section);
             EXPECT_NE(text, "[]") << engine::LanguageName(language) << " " << section;
             EXPECT_FALSE(text.empty()) << engine::LanguageName(language) << " " << section;
+        }
+    }
+}
+
+TEST_F(ShippedLanguages, TheGameFontDrawsEveryCharacterOfEveryLanguage) {
+    engine::Font font;
+    std::string error;
+    ASSERT_TRUE(font.LoadDefault(SPRINGSHOT_ASSETS, error)) << error;
+    const engine::Font::Atlas* atlas = font.AtlasFor(32);
+    ASSERT_NE(atlas, nullptr);
+    auto controller =
+        world_->assets().Load<LanguageController>("languages/language_controller.json");
+    for (SystemLanguage language : controller->GetSupportedLanguages()) {
+        controller->InitializeWithLanguage(language);
+        for (const std::string& section : controller->languageFile->Sections()) {
+            const std::string text = controller->GetString(section);
+            for (size_t i = 0; i < text.size();) {
+                const char32_t c = engine::Font::NextCodepoint(text, i);
+                if (c == U'\n') continue;
+                EXPECT_TRUE(engine::Font::HasGlyph(*atlas, c))
+                    << engine::LanguageName(language) << " " << section << ": U+" << std::hex
+                    << static_cast<unsigned>(c);
+            }
         }
     }
 }
