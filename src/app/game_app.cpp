@@ -79,6 +79,19 @@ bool CanWriteOutput(const char* what, const std::filesystem::path& file) {
     return false;
 }
 
+// What to type instead, as a whole command: the offscreen mode needs a number of frames.
+void NoDisplayHint() {
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec || self.empty()) self = "springshot";
+    std::fprintf(stderr,
+                 "springshot: to draw without a display, give --offscreen and a number of "
+                 "frames, for example\n"
+                 "    %s --offscreen --frames 600 --screenshot shot.png\n"
+                 "springshot: or run without drawing: --headless --frames N\n",
+                 self.c_str());
+}
+
 int Play(const Options& o, const std::filesystem::path& assetsDir, const engine::Registry& registry,
          engine::Project project) {
     if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
@@ -110,6 +123,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         window = engine::Window::Open(windowOptions, error);
         if (!window) {
             std::fprintf(stderr, "springshot: %s\n", error.c_str());
+            if (o.mode == Mode::Windowed && error.rfind("no display", 0) == 0) NoDisplayHint();
             return 1;
         }
         engine::log::Info("rendering with {}", window->Describe());
