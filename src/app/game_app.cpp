@@ -155,7 +155,11 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (window) input->AddSource(std::make_unique<engine::SdlInputSource>(window->sdl()));
     // Right after the input it reads; canvases draw themselves through the renderer.
     world.AddSystem(std::make_unique<engine::ui::EventSystem>());
-    if (o.autoplay) input->AddSource(std::make_unique<Autopilot>());
+    if (o.autoplay) {
+        Autopilot::Settings autopilot;
+        autopilot.skill = o.autoplaySkill;
+        input->AddSource(std::make_unique<Autopilot>(autopilot));
+    }
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
     world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
     world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
