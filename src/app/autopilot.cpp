@@ -140,6 +140,11 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
         const float mean = settings_.Scaled(settings_.slowReaction, settings_.quickReaction);
         reaction_ = mean * (1.0f + engine::Random::Range(-settings_.reactionSpread,
                                                          settings_.reactionSpread));
+        if (car_.get() != car) {
+            if (!firstCar_) reaction_ += engine::Random::Range(0.0f, settings_.breather);
+            car_ = car;
+            firstCar_ = false;
+        }
     }
     readyFor_ += static_cast<float>(world.time().unscaledDeltaTime);
     if (readyFor_ < reaction_) return;

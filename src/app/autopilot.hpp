@@ -16,6 +16,7 @@
 
 #include <deque>
 
+#include "engine/core/object.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_source.hpp"
 
@@ -46,6 +47,9 @@ public:
         float goodHeadingError = 3.0f;
         float poorStrengthError = 0.3f;
         float goodStrengthError = 0.06f;
+        // Longest extra pause before the first flick of a car that came back after a crash:
+        // a person takes a breath, and does not meet the trap that got them in the same beat.
+        float breather = 2.5f;
         // Seconds between two looks for ground while waiting at a gap.
         float lookAgain = 0.1f;
         // Ground looked for beyond the aimed-at point, where the car may slide on to.
@@ -79,7 +83,9 @@ private:
     // Time the car has been flickable, and how long this reaction takes; below 0: not drawn.
     float readyFor_ = 0.0f;
     float reaction_ = -1.0f;
-    float waited_ = 0.0f;  // ready, but no ground to aim at
+    float waited_ = 0.0f;             // ready, but no ground to aim at
+    engine::Ref<CarController> car_;  // the car driven last; another one is a fresh start
+    bool firstCar_ = true;
     int menuFrames_ = 0;
 };
 
