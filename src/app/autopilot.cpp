@@ -45,9 +45,11 @@ const engine::TrackPath* PathFor(CarController& car, engine::World& world) {
 }
 
 // Whether there is ground under the straight line from `from` to `to` and `overrun` beyond it,
-// but for stretches no longer than `jumpable` that a flick hops over.
+// but for stretches no longer than `jumpable` that a flick hops over (`hops` tells whether it
+// has to).
 bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vector3& from,
-                     const Vector3& to, float overrun, float jumpable) {
+                     const Vector3& to, float overrun, float jumpable, bool& hops) {
+    hops = false;
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
     Vector3 along{to.x - from.x, 0.0f, to.z - from.z};
     const float length = glm::length(along);
@@ -60,8 +62,10 @@ bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vecto
         if (physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
                              engine::QueryTriggerInteraction::Ignore)) {
             missing = 0.0f;
-        } else if ((missing += kStep) > jumpable || d > length) {
-            return false;  // too wide to hop, or no ground to land on
+        } else {
+            hops = true;
+            if ((missing += kStep) > jumpable || d > length)
+                return false;  // too wide to hop, or no ground to land on
         }
     }
     return true;
@@ -131,6 +135,9 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     if (PlayFromMenu(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
+    fprintf(stderr, "AP t=%.1f pos=%.2f %.2f %.2f en=%d can=%d w=%.1f\n", world.time().time,
+            car->transform().position().x, car->transform().position().y,
+            car->transform().position().z, carInput->InputEnabled(), car->CanFlick(), waited_);
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {
         readyFor_ = 0.0f;
         reaction_ = -1.0f;
@@ -170,6 +177,7 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     // The furthest point ahead within reach with ground all the way to it; else, out of
     // patience, any point within reach; else the first one ahead, aimed at from reach.
     const Vector3* target = nullptr;
+    bool hops = false, targetHops = false;
     const Vector3* reachable = nullptr;
     const Vector3* firstAhead = nullptr;
     for (const Vector3& p : path->GetPoints()) {
@@ -180,8 +188,10 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         if (!reachable || p.z > reachable->z) reachable = &p;
         if (patient && (!target || p.z > target->z) &&
             GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun,
-                            settings_.jumpable))
+                            settings_.jumpable, hops)) {
             target = &p;
+            targetHops = hops;
+        }
     }
     if (!target && patient && reachable) return false;  // a gap: wait for ground
     if (!target) target = reachable;
@@ -194,8 +204,9 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         settings_.Scaled(settings_.poorStrengthError, settings_.goodStrengthError);
     const float headingError =
         settings_.Scaled(settings_.poorHeadingError, settings_.goodHeadingError);
-    const float strength = std::clamp(
-        distance / settings_.fullDragDistance * (1.0f + HumanError(strengthError)), 0.2f, 1.0f);
+    // Over a gap a person flicks hard: falling short is worse than running on.
+    const float wanted = targetHops ? 1.0f : distance / settings_.fullDragDistance;
+    const float strength = std::clamp(wanted * (1.0f + HumanError(strengthError)), 0.2f, 1.0f);
     const float heading =
         std::clamp(engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp) +
                        HumanError(headingError),
