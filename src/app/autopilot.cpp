@@ -135,9 +135,6 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     if (PlayFromMenu(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
-    fprintf(stderr, "AP t=%.1f pos=%.2f %.2f %.2f en=%d can=%d w=%.1f\n", world.time().time,
-            car->transform().position().x, car->transform().position().y,
-            car->transform().position().z, carInput->InputEnabled(), car->CanFlick(), waited_);
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {
         readyFor_ = 0.0f;
         reaction_ = -1.0f;
