@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
@@ -71,12 +70,6 @@ bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vecto
     return true;
 }
 
-// An error of at most `limit` either way, small ones more likely than large (the mean of two
-// uniform draws), as a hand's misses are.
-float HumanError(float limit) {
-    return limit * (engine::Random::Range(-1.0f, 1.0f) + engine::Random::Range(-1.0f, 1.0f)) * 0.5f;
-}
-
 // The button whose click is bound to `operation` of `target`, when one is on screen.
 engine::ui::Button* ButtonBoundTo(engine::World& world, const engine::Object& target,
                                   const std::string& operation) {
@@ -89,6 +82,16 @@ engine::ui::Button* ButtonBoundTo(engine::World& world, const engine::Object& ta
 }
 
 }  // namespace
+
+float Autopilot::Range(float lo, float hi) {
+    // 24 random bits, as the game's own source draws them, so every library gives the same run.
+    const float unit = static_cast<float>(random_() >> 40) / static_cast<float>((1u << 24) - 1);
+    return lo + (hi - lo) * unit;
+}
+
+float Autopilot::HumanError(float limit) {
+    return limit * (Range(-1.0f, 1.0f) + Range(-1.0f, 1.0f)) * 0.5f;
+}
 
 float Autopilot::Settings::Scaled(float poor, float good) const {
     const float s = std::clamp(skill, 0.0f, 1.0f);
@@ -142,10 +145,9 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     }
     if (reaction_ < 0.0f) {
         const float mean = settings_.Scaled(settings_.slowReaction, settings_.quickReaction);
-        reaction_ = mean * (1.0f + engine::Random::Range(-settings_.reactionSpread,
-                                                         settings_.reactionSpread));
+        reaction_ = mean * (1.0f + Range(-settings_.reactionSpread, settings_.reactionSpread));
         if (car_.get() != car) {
-            if (!firstCar_) reaction_ += engine::Random::Range(0.0f, settings_.breather);
+            if (!firstCar_) reaction_ += Range(0.0f, settings_.breather);
             car_ = car;
             firstCar_ = false;
         }
@@ -201,8 +203,9 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         settings_.Scaled(settings_.poorStrengthError, settings_.goodStrengthError);
     const float headingError =
         settings_.Scaled(settings_.poorHeadingError, settings_.goodHeadingError);
-    // Over a gap a person flicks hard: falling short is worse than running on.
-    const float wanted = targetHops ? 1.0f : distance / settings_.fullDragDistance;
+    // Over a gap a person flicks a little harder: falling short is worse than running on.
+    const float wanted =
+        (distance + (targetHops ? settings_.hopMargin : 0.0f)) / settings_.fullDragDistance;
     const float strength = std::clamp(wanted * (1.0f + HumanError(strengthError)), 0.2f, 1.0f);
     const float heading =
         std::clamp(engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp) +
