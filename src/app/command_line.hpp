@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace app {
 
@@ -24,6 +25,9 @@ struct Options {
     std::string language;   // empty: the system's
     bool autoplay = false;  // the autopilot drives the player's car
     std::string trace;      // empty: none; "-": standard output
+    // Pixels of the window or offscreen surface (and of a headless run's screen); empty: the
+    // window's default, or the device's screen when headless.
+    std::optional<std::pair<int, int>> windowSize;
 };
 
 struct ParseResult {
