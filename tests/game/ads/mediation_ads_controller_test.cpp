@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(MediationAdsControllerTest, StartsTheSdkWithTheReleaseKeyAndSetsUpTheUnitsOnce) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.initializationDelay = 1.0;
     Start(network);
     AdsController::instance();
@@ -132,7 +132,7 @@ TEST_F(MediationAdsControllerTest, TheCloseButtonWorksOnlyOnceTheAdvertMayBeClos
 }
 
 TEST_F(MediationAdsControllerTest, StartedIsRaisedEvenWhenTheRewardedAdvertCannotShow) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.fillRate = 0.0;
     Start(network);
     Facade();
@@ -156,7 +156,7 @@ class FailureRetryTest : public MediationAdsControllerTest,
 
 TEST_P(FailureRetryTest, EachFailureIsLoggedWithItsCodeAndTheUnitIsLoadedAgainAtOnce) {
     const FailureCase& c = GetParam();
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.failureRate = c.failureRate;
     network.displayFailureRate = c.displayFailureRate;
     network.errorCodes = {-1009};
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediationAdsControllerTest, NoFillIsALoadFailureWithItsOwnCode) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.fillRate = 0.0;
     Start(network);
     engine::log::Capture log;
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReleaseFormTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediationAdsControllerTest, BannerLoadsArriveFromTheSdksWorkerThread) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.bannerRefreshPeriod = 0.05;
     Start(network);
     AdsController& ads = Facade();
