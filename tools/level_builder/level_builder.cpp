@@ -577,13 +577,11 @@ private:
         return root;
     }
 
+    // The race controller with its car and screen templates.
     Json Race() const {
         Json o;
+        o["prefab"] = "prefabs/game_controller.json";
         o["name"] = "Race";
-        o["components"] =
-            Json::array({{{"type", "SandboxRespawner"},
-                          {"carTemplate_PLAYER", "assets/prefabs/car_player.json"},
-                          {"botTemplates", Json::array({"assets/prefabs/car_bot.json"})}}});
         return o;
     }
 
