@@ -31,6 +31,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
     cli.add_option("--language", o.language,
                    "Language code, such as en or ru (default: the system's)");
+    cli.add_option("--settings", o.settings,
+                   "Release settings file to use instead of the assets folder's")
+        ->check(CLI::ExistingFile);
     cli.add_option("--log-level", o.logLevel, "Console log level: info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}));
 

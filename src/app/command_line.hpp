@@ -24,6 +24,7 @@ struct Options {
     std::string language;   // empty: the system's
     bool autoplay = false;  // the autopilot drives the player's car
     std::string trace;      // empty: none; "-": standard output
+    std::string settings;   // empty: the release settings under the assets folder
 };
 
 struct ParseResult {

@@ -10,6 +10,7 @@
 #include "game/bots/bots_types.hpp"
 #include "game/car/car_types.hpp"
 #include "game/hazards/hazards_types.hpp"
+#include "game/houseads/register_houseads_types.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/race/race_types.hpp"
 #include "game/ui/ui_types.hpp"
@@ -31,6 +32,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterRaceTypes(registry);
     RegisterProgressTypes(registry);
     RegisterUiTypes(registry);
+    RegisterHouseadsTypes(registry);
 }
 
 }  // namespace app

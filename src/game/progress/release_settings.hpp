@@ -12,6 +12,10 @@ public:
     std::string encryptedFileKey;
     // Key (and IV) of the player record.
     std::string userPreferencesKey;
+    // The house-ads service's server (scheme, host and port); empty: no house adverts.
+    std::string houseAdsServer;
+    // The app's identifier, sent in house-ads requests.
+    std::string applicationId;
 
     static constexpr const char* kPath = "settings/release.json";
 
@@ -19,5 +23,7 @@ public:
     void Reflect(V& v) {
         v.Field("encryptedFileKey", encryptedFileKey);
         v.Field("userPreferencesKey", userPreferencesKey);
+        v.Field("houseAdsServer", houseAdsServer);
+        v.Field("applicationId", applicationId);
     }
 };
