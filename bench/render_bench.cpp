@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include "app/blob_shadows.hpp"
 #include "app/type_registry.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
@@ -38,8 +39,8 @@ struct Sandbox {
         world = std::make_unique<engine::World>(
             registry, project, engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
         engine::Screen::Of(*world).SetSize(540, 960);
-        ProgressSettings::Configure(*world, std::filesystem::temp_directory_path() /
-                                                "springshot_bench_saves");
+        ProgressSettings::Configure(
+            *world, std::filesystem::temp_directory_path() / "springshot_bench_saves");
         world->AddSystem(std::make_unique<engine::PhysicsWorld>(*world));
         return !world->LoadScene("scenes/sandbox.json");
     }
@@ -56,8 +57,9 @@ void BM_SandboxDrawList(benchmark::State& state) {
         s.world->Step(1.0 / 60.0);
     engine::DrawListBuilder builder;
     engine::DrawList list;
+    const engine::DrawListOptions options{.shadowProbe = app::PhysicsShadowProbe()};
     for (auto _ : state) {
-        builder.Build(*s.world, list);
+        builder.Build(*s.world, list, options);
         benchmark::DoNotOptimize(list.vertices.data());
     }
     if (list.opaque.empty() || list.transparent.empty()) {
@@ -84,7 +86,8 @@ void BM_SandboxOffscreenFrame(benchmark::State& state) {
         state.SkipWithError("the sandbox scene does not load");
         return;
     }
-    s.world->AddSystem(std::make_unique<engine::RenderSystem>(window.get()));
+    s.world->AddSystem(std::make_unique<engine::RenderSystem>(
+        window.get(), engine::DrawListOptions{.shadowProbe = app::PhysicsShadowProbe()}));
     for (int i = 0; i < 30; ++i) {
         s.world->Step(1.0 / 60.0);
         window->Present();

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/core/prefab.hpp"
 #include "engine/core/scene_builder.hpp"
 #include "engine/core/world.hpp"
+#include "game/localisation/localisation_check.hpp"
 
 namespace app {
 
@@ -27,20 +29,34 @@ int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& 
     std::sort(files.begin(), files.end());
 
     int failures = 0;
+    // Texts: labels naming sections some language lacks, documents that differ from the first.
+    int textProblems = 0;
+    const auto report = [&](const std::vector<std::string>& problems) {
+        for (const std::string& p : problems)
+            engine::log::Error("{}", p);
+        textProblems += static_cast<int>(problems.size());
+    };
     for (const std::string& rel : files) {
         try {
             if (rel.rfind("scenes/", 0) == 0) {
-                engine::SceneBuilder::ReadScene(world, rel);
-            } else {
-                world.assets().Load(rel);
+                const auto scene = engine::SceneBuilder::ReadScene(world, rel);
+                for (const auto& root : scene->roots)
+                    report(LocalisationCheck::CheckLabels(*root, rel));
+                continue;
             }
+            const std::shared_ptr<engine::Object> asset = world.assets().Load(rel);
+            if (const auto* prefab = dynamic_cast<const engine::Prefab*>(asset.get()))
+                report(LocalisationCheck::CheckLabels(prefab->root(), rel));
+            if (const auto* controller = dynamic_cast<const LanguageController*>(asset.get()))
+                report(LocalisationCheck::CheckDocuments(*controller, rel));
         } catch (const engine::LoadError& e) {
             engine::log::Error("{}", e.what());
             ++failures;
         }
     }
-    std::printf("assets check: %zu files, %d bad\n", files.size(), failures);
-    return failures ? 1 : 0;
+    std::printf("assets check: %zu files, %d bad, %d text problems\n", files.size(), failures,
+                textProblems);
+    return failures || textProblems ? 1 : 0;
 }
 
 }  // namespace app

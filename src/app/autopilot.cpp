@@ -7,8 +7,12 @@
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
 #include "engine/path/track_path.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/screen_flick_input.hpp"
+#include "game/ui/ui_main_menu.hpp"
 
 namespace app {
 
@@ -39,7 +43,60 @@ const engine::TrackPath* PathFor(CarController& car, engine::World& world) {
     return nearest;
 }
 
+// Whether there is ground under every step of the straight line from `from` to `to` and
+// `overrun` beyond it.
+bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vector3& from,
+                     const Vector3& to, float overrun) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    Vector3 along{to.x - from.x, 0.0f, to.z - from.z};
+    const float length = glm::length(along);
+    if (!physics || length < 1e-3f) return true;
+    along /= length;
+    constexpr float kStep = 0.4f;
+    for (float d = kStep; d <= length + overrun; d += kStep) {
+        const Vector3 probe = from + along * d + Vector3(0.0f, 2.0f, 0.0f);
+        if (!physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
+                              engine::QueryTriggerInteraction::Ignore))
+            return false;
+    }
+    return true;
+}
+
+// The button whose click is bound to `operation` of `target`, when one is on screen.
+engine::ui::Button* ButtonBoundTo(engine::World& world, const engine::Object& target,
+                                  const std::string& operation) {
+    for (engine::ui::Button* button : world.FindObjectsOfType<engine::ui::Button>()) {
+        for (const engine::EventBinding& b : button->onClick.bindings()) {
+            if (b.target.object() == &target && b.op && b.op->name == operation) return button;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool Autopilot::PlayFromMenu(engine::World& world) {
+    UI_MainMenu* menu = world.FindObjectOfType<UI_MainMenu>();
+    if (!menu) {
+        menuFrames_ = 0;
+        return false;
+    }
+    const int frame = menuFrames_++;
+    if (frame < settings_.menuSettleFrames ||
+        (frame - settings_.menuSettleFrames) % settings_.menuRetryFrames != 0) {
+        return true;
+    }
+    engine::ui::Button* play = ButtonBoundTo(world, *menu, "OnGameStart");
+    const auto* rect = play ? play->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (rect && play->IsInteractable()) Tap(rect->GetScreenRect().center());
+    return true;
+}
+
+void Autopilot::Tap(engine::Vector2 at) {
+    using Kind = engine::InputEvent::Kind;
+    planned_.push_back(engine::InputEvent::Pointer(Kind::PointerDown, 0, at));
+    planned_.push_back(engine::InputEvent::Pointer(Kind::PointerUp, 0, at));
+}
 
 CarController* Autopilot::PlayerCar(engine::World& world) const {
     for (CarController* car : world.FindObjectsOfType<CarController>()) {
@@ -55,6 +112,7 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
         planned_.pop_front();
         return;
     }
+    if (PlayFromMenu(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {
@@ -63,26 +121,40 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     }
     if (++readyFrames_ < settings_.settleFrames) return;
     readyFrames_ = 0;
-    PlanDrag(*car, world);
+    if (PlanDrag(*car, world)) {
+        waitedFrames_ = 0;
+    } else {
+        waitedFrames_ += settings_.settleFrames;
+    }
 }
 
-void Autopilot::PlanDrag(CarController& car, engine::World& world) {
+bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     const engine::TrackPath* path = PathFor(car, world);
     const auto* flickInput = dynamic_cast<const ScreenFlickInput*>(car.input.get());
-    if (!path || !flickInput) return;
+    if (!path || !flickInput) return true;
     const Vector3 at = car.transform().position();
+    const PlayerMovement* movement = car.movement.get();
+    const bool patient = movement && waitedFrames_ < settings_.patienceFrames;
 
-    // The furthest point ahead within reach; else the first one ahead, aimed at from reach.
+    // The furthest point ahead within reach with ground all the way to it; else, out of
+    // patience, any point within reach; else the first one ahead, aimed at from reach.
     const Vector3* target = nullptr;
+    const Vector3* reachable = nullptr;
     const Vector3* firstAhead = nullptr;
     for (const Vector3& p : path->GetPoints()) {
         if (p.z <= at.z + 1.0f) continue;
         if (!firstAhead) firstAhead = &p;
         const float d = glm::length(Vector2(p.x - at.x, p.z - at.z));
-        if (d <= settings_.reach && (!target || p.z > target->z)) target = &p;
+        if (d > settings_.reach) continue;
+        if (!reachable || p.z > reachable->z) reachable = &p;
+        if (patient && (!target || p.z > target->z) &&
+            GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun))
+            target = &p;
     }
+    if (!target && patient && reachable) return false;  // a gap: wait for ground
+    if (!target) target = reachable;
     if (!target) target = firstAhead;
-    if (!target) return;  // past the end of the path
+    if (!target) return true;  // past the end of the path
 
     const Vector3 toTarget{target->x - at.x, 0.0f, target->z - at.z};
     const float distance = std::min(glm::length(toTarget), settings_.reach);
@@ -108,6 +180,7 @@ void Autopilot::PlanDrag(CarController& car, engine::World& world) {
             engine::InputEvent::Pointer(Kind::PointerMove, 0, start + (end - start) * t));
     }
     planned_.push_back(engine::InputEvent::Pointer(Kind::PointerUp, 0, end));
+    return true;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 #include "engine/core/log.hpp"
 
@@ -34,6 +35,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--settings", o.settings,
                    "Release settings file to use instead of the assets folder's")
         ->check(CLI::ExistingFile);
+    std::string windowSize;
+    auto* windowSizeOption = cli.add_option(
+        "--window-size", windowSize,
+        "Window or offscreen surface size in pixels, WIDTHxHEIGHT (such as 1080x2400)");
     cli.add_option("--log-level", o.logLevel, "Console log level: info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}));
 
@@ -48,6 +53,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     auto* saves = cli.add_subcommand("saves", "Save-file tools");
     auto* show = saves->add_subcommand(
         "show", "Print the decoded save records as JSON; exit 1 on a damaged file");
+    // Also here, so that the command's own help lists it.
+    show->add_option("--data-dir", o.dataDir, "Storage folder whose saves are shown");
     saves->require_subcommand(1);
     saves->fallthrough();
     show->fallthrough();
@@ -67,6 +74,16 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         o.frames = frames;
     }
     if (seedOption->count()) o.seed = seed;
+    if (windowSizeOption->count()) {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(windowSize.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
+            w < 64 || h < 64 || w > 8192 || h > 8192) {
+            return {std::nullopt, 2,
+                    "--window-size takes WIDTHxHEIGHT, each 64 to 8192 pixels\n\n" + cli.help()};
+        }
+        o.windowSize = std::pair{w, h};
+    }
     if (o.command == Command::Play && o.mode == Mode::Headless && !o.frames) {
         return {std::nullopt, 2, "--headless needs --frames N\n\n" + cli.help()};
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace app {
 
@@ -25,6 +26,9 @@ struct Options {
     bool autoplay = false;  // the autopilot drives the player's car
     std::string trace;      // empty: none; "-": standard output
     std::string settings;   // empty: the release settings under the assets folder
+    // Pixels of the window or offscreen surface (and of a headless run's screen); empty: the
+    // window's default, or the device's screen when headless.
+    std::optional<std::pair<int, int>> windowSize;
 };
 
 struct ParseResult {

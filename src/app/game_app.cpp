@@ -1,14 +1,20 @@
 #include "app/game_app.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "app/assets_check.hpp"
 #include "app/autopilot.hpp"
+#include "app/blob_shadows.hpp"
 #include "app/storage.hpp"
 #include "app/trace.hpp"
 #include "app/type_registry.hpp"
@@ -19,6 +25,7 @@
 #include "engine/device/device.hpp"
 #include "engine/device/frame_limiter.hpp"
 #include "engine/device/screen.hpp"
+#include "engine/device/vsync_check.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/sdl_input_source.hpp"
 #include "engine/net/web_client.hpp"
@@ -27,9 +34,9 @@
 #include "engine/render/window.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/event_system.hpp"
+#include "game/foundation/release_settings.hpp"
 #include "game/houseads/house_ads_settings.hpp"
 #include "game/progress/progress_settings.hpp"
-#include "game/progress/release_settings.hpp"
 #include "game/progress/saves_report.hpp"
 #include "sdk/haptics/haptics.hpp"
 
@@ -56,21 +63,43 @@ std::filesystem::path DebugScreenshotPath(const std::filesystem::path& folder) {
     return folder / name;
 }
 
+// Whether a file the run is to write can be created there, before the run starts; never makes
+// the folder. Logs the one error line naming the path.
+bool CanWriteOutput(const char* what, const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path parent =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::string problem;
+    if (std::filesystem::is_directory(file, ec)) {
+        problem = "it is a folder";
+    } else if (!std::filesystem::is_directory(parent, ec)) {
+        problem = "there is no folder " + parent.string();
+    } else if (::access(parent.c_str(), W_OK) != 0) {
+        problem = std::string("folder ") + parent.string() + ": " + std::strerror(errno);
+    }
+    if (problem.empty()) return true;
+    engine::log::Error("cannot write the {} to '{}': {}", what, file.string(), problem);
+    return false;
+}
+
 int Play(const Options& o, const std::filesystem::path& assetsDir, const engine::Registry& registry,
          engine::Project project) {
-    if (o.seed) engine::Random::InitState(*o.seed);
+    if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
+    if (!o.trace.empty() && o.trace != "-" && !CanWriteOutput("trace", o.trace)) return 1;
+    if (o.seed) engine::Random::FixSeed(*o.seed);
     const std::optional<engine::DeviceProfile> profile = engine::DeviceProfile::Named(o.device);
     if (!profile) {
         std::fprintf(stderr, "springshot: unknown device \"%s\"\n", o.device.c_str());
         return 2;
     }
-    engine::SystemLanguage language = engine::SystemLanguage::Unknown;
+    // A code the game has no language for still overrides the system's: the texts then come
+    // from the first language listed, as on a phone set to such a language.
+    std::optional<engine::SystemLanguage> language;
     if (!o.language.empty()) {
         language = engine::LanguageFromCode(o.language);
-        if (language == engine::SystemLanguage::Unknown) {
-            std::fprintf(stderr, "springshot: unknown language code \"%s\"\n", o.language.c_str());
-            return 2;
-        }
+        if (*language == engine::SystemLanguage::Unknown)
+            engine::log::Warning("language code \"{}\" names no language the game knows",
+                                 o.language);
     }
 
     // The window comes first: the screen's size is the drawable's, and without a display there
@@ -79,6 +108,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (o.mode != Mode::Headless) {
         engine::WindowOptions windowOptions;
         windowOptions.offscreen = o.mode == Mode::Offscreen;
+        if (o.windowSize) std::tie(windowOptions.width, windowOptions.height) = *o.windowSize;
         std::string error;
         window = engine::Window::Open(windowOptions, error);
         if (!window) {
@@ -114,10 +144,12 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     // Runs without a display open no browser; the links they would open go to the log.
     if (o.mode != Mode::Windowed)
         device.SetLinkOpener(std::make_shared<engine::RecordingLinkOpener>());
-    if (language != engine::SystemLanguage::Unknown) device.SetSystemLanguage(language);
+    if (language) device.SetSystemLanguage(*language);
     if (window) {
         const glm::ivec2 size = window->drawableSize();
         engine::Screen::Of(world).SetSize(size.x, size.y);
+    } else if (o.windowSize) {
+        engine::Screen::Of(world).SetSize(o.windowSize->first, o.windowSize->second);
     }
 
     auto* input = world.AddSystem(std::make_unique<engine::Input>());
@@ -131,11 +163,13 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
     world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
     engine::RenderSystem* renderer =
-        window ? world.AddSystem(std::make_unique<engine::RenderSystem>(window.get())) : nullptr;
+        window ? world.AddSystem(std::make_unique<engine::RenderSystem>(
+                     window.get(), engine::DrawListOptions{.shadowProbe = PhysicsShadowProbe()}))
+               : nullptr;
 
     // Before the first scene, so that its load is traced too.
     Trace trace;
-    if (!o.trace.empty()) trace.Open(o.trace, world);
+    if (!o.trace.empty() && !trace.Open(o.trace, world)) return 1;  // logged with the path
 
     const std::string scene = o.scene.empty() ? world.project().firstScene : o.scene;
     if (scene.empty()) {
@@ -145,6 +179,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (world.LoadScene(scene)) return 2;  // the loader logged the error line
 
     engine::FrameLimiter limiter;
+    engine::VSyncCheck vsync;
     const std::optional<long> frames = o.frames;
     bool screenshotSaved = false;
     for (long i = 0; !frames || i < *frames; ++i) {
@@ -156,8 +191,11 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
             renderer->SaveFrame(DebugScreenshotPath(storage));
         window->Present();
         if (input->quitRequested()) break;
-        // With vertical sync on, presenting already waits for the display.
-        if (device.vSyncCount() == 0 || window->offscreen()) limiter.Wait(device.targetFrameRate());
+        // Presenting waits for the display only where vertical sync is seen to work.
+        if (window->offscreen() ||
+            vsync.Throttle(window->vsyncOn(), engine::VSyncCheck::Clock::now(),
+                           device.targetFrameRate()))
+            limiter.Wait(device.targetFrameRate());
     }
     if (!o.screenshot.empty() && !screenshotSaved) {
         if (frames && *frames == 0) engine::log::Error("no frame was rendered for --screenshot");
@@ -174,8 +212,9 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
     engine::World world(registry, std::move(project), worldOptions);
     ProgressSettings::Configure(world, StorageFolder(o.dataDir));
     const SavesReport::Result report = SavesReport::Build(ProgressSettings::Of(world));
-    if (!report.error.empty()) {
-        engine::log::Error("{}", report.error);
+    if (!report.errors.empty()) {
+        for (const std::string& error : report.errors)
+            engine::log::Error("{}", error);
         return 1;
     }
     std::printf("%s\n", report.records.dump(2).c_str());
@@ -185,6 +224,13 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
 }  // namespace
 
 int Run(const Options& o) {
+    // Before the log, which lives in that folder.
+    std::error_code ec;
+    if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) &&
+        !std::filesystem::is_directory(o.dataDir, ec)) {
+        std::fprintf(stderr, "springshot: --data-dir %s is not a folder\n", o.dataDir.c_str());
+        return 2;
+    }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
     engine::log::Init(StorageFolder(o.dataDir), level);

@@ -8,8 +8,8 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
 #include "game/car/car_controller.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/skin_data.hpp"
-#include "game/race/game_actions.hpp"
 
 namespace app {
 

@@ -7,10 +7,14 @@
 #include "engine/rig/rig_types.hpp"
 #include "engine/tween/register_tween_types.hpp"
 #include "engine/ui/register_ui_types.hpp"
+#include "game/ads/register_ads_types.hpp"
+#include "game/analytics/register_analytics_types.hpp"
 #include "game/bots/bots_types.hpp"
 #include "game/car/car_types.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/hazards/hazards_types.hpp"
 #include "game/houseads/register_houseads_types.hpp"
+#include "game/localisation/register_localisation_types.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/race/race_types.hpp"
 #include "game/ui/ui_types.hpp"
@@ -26,6 +30,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     engine::tween::RegisterTweenTypes(registry);
     engine::anim::RegisterAnimTypes(registry);
     engine::ui::RegisterUiTypes(registry);
+    RegisterFoundationTypes(registry);
     RegisterCarTypes(registry);
     RegisterBotsTypes(registry);
     RegisterHazardsTypes(registry);
@@ -33,6 +38,9 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterProgressTypes(registry);
     RegisterUiTypes(registry);
     RegisterHouseadsTypes(registry);
+    RegisterAnalyticsTypes(registry);
+    RegisterAdsTypes(registry);
+    RegisterLocalisationTypes(registry);
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,25 @@ TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
     EXPECT_TRUE(fs::exists(fs::path(DataDir()) / "springshot.log"));
 }
 
+// From the main menu the autopilot taps play, as a person would, and races the level reached.
+TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
+    const RunResult r = Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "2400",
+                             "--autoplay", "--trace", "-", "--data-dir", DataDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::string> scenes;
+    bool playerFinished = false;
+    while (std::getline(lines, line)) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(e.is_discarded()) << line;
+        if (e["event"] == "SceneLoaded") scenes.push_back(e["scene"]);
+        if (e["event"] == "OnFinishEnter" && !e["car"]["bot"].get<bool>()) playerFinished = true;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"scenes/MainMenu.json", "scenes/sandbox.json"}));
+    EXPECT_TRUE(playerFinished) << r.out;
+}
+
 // The autopilot races the sandbox's three bots; the trace shows every car over the finish line
 // within a minute of game time.
 TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
@@ -116,8 +136,9 @@ TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
     std::set<int> spawned;
     for (const nlohmann::json& e : events) {
         // Every car, a re-created one too, has an id of its own.
-        if (e["event"] == "OnCarSpawned")
+        if (e["event"] == "OnCarSpawned") {
             EXPECT_TRUE(spawned.insert(e["car"]["id"].get<int>()).second) << e.dump();
+        }
         if (e["event"] != "OnFinishEnter") continue;
         EXPECT_LE(e["time"].get<double>(), 60.0);
         if (e["car"]["bot"].get<bool>()) {
@@ -131,6 +152,43 @@ TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
     EXPECT_GE(spawned.size(), 4u);
 }
 
+// A killed run leaves its log on disk, all but the last second of it, and the next run keeps it
+// as the previous log.
+TEST_F(Cli, AKilledRunLeavesItsLogAndTheNextRunKeepsIt) {
+    const fs::path log = fs::path(DataDir()) / "springshot.log";
+    std::vector<std::string> args = {SPRINGSHOT_BINARY,     "--headless", "--scene",
+                                     "scenes/sandbox.json", "--frames",   "2000000000",
+                                     "--data-dir",          DataDir()};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::usleep(2500 * 1000);  // the first frame's lines, and more than a second since
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string killed = Slurp(log);
+    EXPECT_NE(killed.find("User Preferences not exists"), std::string::npos) << killed;
+
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", DataDir()}).exitCode, 0);
+    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.prev.log"), killed);
+}
+
+// A run that logged nothing leaves the previous run's log where it was.
+TEST_F(Cli, AnEmptyLogDoesNotReplaceThePreviousOne) {
+    Write("data/springshot.prev.log", "the run before\n");
+    Write("data/springshot.log", "");
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", DataDir()}).exitCode, 0);
+    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.prev.log"), "the run before\n");
+}
+
 TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--no-such-option"},
@@ -140,6 +198,10 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--headless", "--offscreen", "--frames", "1"},
         {"--headless", "--frames", "1", "--log-level", "loud"},
         {"assets"},
+        {"--headless", "--frames", "1", "--window-size", "1080"},
+        {"--headless", "--frames", "1", "--window-size", "1080x2400x"},
+        {"--headless", "--frames", "1", "--window-size", "10x2400"},
+        {"--headless", "--frames", "1", "--window-size", "1080by2400"},
     };
     for (const auto& args : cases) {
         const RunResult r = Run(args);
@@ -199,6 +261,51 @@ TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("prefabs/b.json: /children/0/tag: unknown tag"), std::string::npos)
         << r.err;
+}
+
+// --language picks the menu's document; a code without a document of its own reads English.
+TEST_F(Cli, TheMenuTextsFollowTheLanguageAndFallBackToEnglish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tr", "texts in Turkish (asked for Turkish)"},
+        {"pt-BR", "texts in Portuguese (asked for Portuguese)"},
+        {"ja", "texts in English (asked for Japanese)"},
+        {"xx", "texts in English (asked for Unknown)"},
+    };
+    for (const auto& [code, line] : cases) {
+        const RunResult r =
+            Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "3", "--language",
+                 code, "--log-level", "info", "--data-dir", DataDir()});
+        EXPECT_EQ(r.exitCode, 0) << code << "\n" << r.err;
+        EXPECT_NE(r.err.find(line), std::string::npos) << code << "\n" << r.err;
+    }
+}
+
+TEST_F(Cli, AssetsCheckNamesTextsALanguageLacks) {
+    Write("assets/project.json", R"({"scenes": ["scenes/menu.json"]})");
+    Write("assets/languages/en.ini", "[menu_play]\ntext=PLAY\n[menu_garage]\ntext=GARAGE\n");
+    Write("assets/languages/de.ini", "[menu_play]\ntext=SPIELEN\n[menu_extra]\ntext=X\n");
+    Write("assets/languages/languages.json", R"({"type": "LanguageController",
+        "languagesData": [{"language": "English", "textAsset": "languages/en.ini"},
+                          {"language": "German", "textAsset": "languages/de.ini"}]})");
+    Write("assets/prefabs/button.json", R"({"name": "Button", "components": [{"type": "Text"},
+        {"type": "LocalizedString", "languageController": "languages/languages.json",
+         "sectionName": "menu_play"}]})");
+    Write("assets/scenes/menu.json", R"({"objects": [{"name": "Canvas", "children": [
+        {"prefab": "prefabs/button.json", "name": "Garage", "overrides": [{"component":
+         "LocalizedString", "set": {"sectionName": "menu_garage"}}]},
+        {"prefab": "prefabs/button.json", "name": "Play"}]}]})");
+    const RunResult r =
+        Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
+    EXPECT_EQ(r.exitCode, 1);
+    for (const char* line :
+         {"scenes/menu.json: Canvas/Garage: section \"menu_garage\" has no text in German (de)",
+          "languages/languages.json: German (de) lacks sections of English (en): \"menu_garage\"",
+          "languages/languages.json: German (de) has sections English (en) lacks: "
+          "\"menu_extra\""}) {
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+    }
+    EXPECT_EQ(r.err.find("Canvas/Play"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("0 bad, 3 text problems"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, ABadProjectFileExitsTwo) {
@@ -276,6 +383,43 @@ TEST_F(Cli, SavesShowNamesADamagedFileAndExitsOne) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST_F(Cli, SavesShowNamesEveryDamagedFile) {
+    Write("data/userPreferences.dat", "");
+    Write("data/su.dat", "not base64");
+    Write("data/seenads.dat", "{\"listOfVisitedAds\": [");
+    const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+    EXPECT_EQ(r.exitCode, 1);
+    for (const char* file : {"userPreferences.dat", "su.dat", "seenads.dat"})
+        EXPECT_NE(r.err.find(file + std::string(": cannot be decoded")), std::string::npos)
+            << file << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Cli, SavesShowRefusesADataDirThatIsNotAFolder) {
+    const fs::path file = Write("plain.txt", "a file");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"saves", "show", "--data-dir", file.string()},
+          std::vector<std::string>{"--data-dir", file.string(), "saves", "show"}}) {
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_NE(r.err.find(file.string() + " is not a folder"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Slurp(file), "a file");
+    }
+}
+
+TEST_F(Cli, SavesShowHelpListsItsOptions) {
+    const RunResult r = Run({"saves", "show", "--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--data-dir"), std::string::npos) << r.out;
+    // Given after the command it is the folder shown.
+    Write("data/seenads.dat", R"({"listOfVisitedAds":["x"]})");
+    const RunResult shown = Run({"saves", "show", "--data-dir", DataDir()});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\"x\""), std::string::npos) << shown.out;
 }
 
 TEST_F(Cli, SavesWithoutShowGivesUsageAndExitsTwo) {

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "engine/render/image.hpp"
+#include "game/progress/player_data.hpp"
+#include "game/progress/skin_data.hpp"
+#include "game/progress/user_preferences.hpp"
 
 extern char** environ;
 
@@ -85,6 +90,7 @@ protected:
 
 TEST_F(Rendered, OffscreenScreenshotOfTheSandbox) {
     const fs::path shot = dir_ / "out" / "sandbox.png";
+    fs::create_directories(shot.parent_path());
     const RunResult r = Run({"--offscreen", "--scene", "scenes/sandbox.json", "--frames", "30",
                              "--screenshot", shot.string(), "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -101,8 +107,92 @@ TEST_F(Rendered, OffscreenScreenshotOfTheSandbox) {
     EXPECT_GT(colours.size(), 20u);
 }
 
+// The menu screens at the two ends of the phone shapes, 9:16 and 9:20, with a record that owns
+// the two default skins and two earned ones, lime equipped. Set SPRINGSHOT_KEEP_SCREENSHOTS to a
+// folder to keep the pictures.
+class MenuScreens : public Rendered {
+protected:
+    void SetUp() override {
+        Rendered::SetUp();
+        PlayerData record;
+        for (const char* id : {"classic_red", "classic_blue", "lime", "sunset"})
+            record.skinsManager.Unlock(SkinData(id));
+        record.skinsManager.Equip(SkinData("lime"));
+        fs::create_directories(DataDir());
+        std::ofstream(fs::path(DataDir()) / "userPreferences.dat", std::ios::binary)
+            << UserPreferences::Encode(record, "Hv7nRx2c");
+    }
+    engine::Image Shoot(const std::string& scene, int w, int h) {
+        const std::string name = scene + "_" + std::to_string(w) + "x" + std::to_string(h);
+        const fs::path shot = dir_ / (name + ".png");
+        const RunResult r = Run({"--offscreen", "--scene", "scenes/" + scene + ".json", "--frames",
+                                 "20", "--window-size", std::to_string(w) + "x" + std::to_string(h),
+                                 "--screenshot", shot.string(), "--data-dir", DataDir()});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "") << "a clean run";
+        if (const char* keep = std::getenv("SPRINGSHOT_KEEP_SCREENSHOTS"))
+            fs::copy_file(shot, fs::path(keep) / (name + ".png"),
+                          fs::copy_options::overwrite_existing);
+        std::string error;
+        engine::Image img = engine::Image::Load(shot, error);
+        EXPECT_EQ(img.width, w) << error;
+        EXPECT_EQ(img.height, h);
+        return img;
+    }
+    // Pixels of a rectangle given in layout units from the bottom centre (x) and the bottom (y)
+    // of a 1080-unit-wide layout, matching `test`.
+    static int Count(const engine::Image& img, float cx, float cy, float halfW, float halfH,
+                     bool (*test)(const std::uint8_t*)) {
+        const float scale = static_cast<float>(img.width) / 1080.0f;
+        int n = 0;
+        for (int y = static_cast<int>((cy - halfH) * scale); y < (cy + halfH) * scale; ++y) {
+            for (int x = static_cast<int>((540 + cx - halfW) * scale);
+                 x < (540 + cx + halfW) * scale; ++x) {
+                if (test(img.At(x, img.height - 1 - y))) ++n;
+            }
+        }
+        return n;
+    }
+    static bool Green(const std::uint8_t* p) { return p[1] > 150 && p[0] < 110 && p[2] < 140; }
+    static bool Bright(const std::uint8_t* p) { return p[0] + p[1] + p[2] > 600; }
+};
+
+TEST_F(MenuScreens, TheMainMenuShowsItsButtonsAboveTheBannerPlaces) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2400}}) {
+        const engine::Image img = Shoot("MainMenu", w, h);
+        if (img.empty()) continue;
+        // The play button's green fills its middle, 700 to 920 units from the bottom.
+        EXPECT_GT(Count(img, 0, 790, 200, 40, Green), 0.8 * 400 * 80 * w * w / (1080.0 * 1080))
+            << w << "x" << h;
+        // Nothing but the sky in the strip of the banners below it.
+        EXPECT_EQ(Count(img, 0, 400, 500, 200, Green), 0) << w << "x" << h;
+    }
+}
+
+TEST_F(MenuScreens, TheGarageShowsLockedUnlockedAndSelectedTiles) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2400}}) {
+        const engine::Image img = Shoot("Garage", w, h);
+        if (img.empty()) continue;
+        // Tile centres of the first row: five cells of 196 units, 12 apart, 986 units up.
+        auto frameGreen = [&](int column) {
+            const float cx = static_cast<float>(column - 2) * 208.0f;
+            // The left and right edges of the tile, where only its frame is drawn.
+            return Count(img, cx - 88, 986, 6, 60, Green) + Count(img, cx + 88, 986, 6, 60, Green);
+        };
+        auto bright = [&](int column) {
+            return Count(img, static_cast<float>(column - 2) * 208.0f, 986, 90, 90, Bright);
+        };
+        EXPECT_GT(frameGreen(2), 50 * w / 1080) << "lime is selected, " << w << "x" << h;
+        for (int column : {0, 1, 3, 4})
+            EXPECT_EQ(frameGreen(column), 0) << "column " << column << ", " << w << "x" << h;
+        // A locked tile lies under a dark cover; an unlocked one shows its light face.
+        EXPECT_GT(bright(3), 4 * bright(4) + 100) << w << "x" << h;
+    }
+}
+
 TEST_F(Rendered, TheUiGalleryDrawsBarsButtonsSpritesTextAndAFadedGroup) {
     const fs::path shot = dir_ / "out" / "ui_gallery.png";
+    fs::create_directories(shot.parent_path());
     const std::string scene = std::string(SPRINGSHOT_TEST_SCENES) + "/ui_gallery.json";
     const RunResult r = Run({"--offscreen", "--scene", scene, "--frames", "30", "--screenshot",
                              shot.string(), "--data-dir", DataDir()});
@@ -138,8 +228,9 @@ TEST_F(Rendered, TheUiGalleryDrawsBarsButtonsSpritesTextAndAFadedGroup) {
         // White at half opacity over the background: a nested group at 0.5 inside one that
         // fades out over ten minutes, so the run's own seconds hardly show.
         {"faded group", 418, 870, {138, 140, 150}},
-        {"sprite: the car's body", 445, 251, {224, 177, 0}},
-        {"sprite: its window, upright at the top", 459, 221, {200, 230, 255}},
+        // The gold skin's icon, as the icon renderer draws it: a shaded side under a sunlit top.
+        {"sprite: the car's side", 445, 251, {212, 166, 0}},
+        {"sprite: its sunlit top, upright above the side", 459, 221, {253, 197, 0}},
         {"sprite: a transparent corner", 400, 180, background},
         {"radial fill, lower-left quarter", 50, 910, {255, 217, 26}},
         {"radial fill, empty lower-right quarter", 111, 915, background},
@@ -175,6 +266,29 @@ TEST_F(Rendered, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_NE(r.err.find("cannot"), std::string::npos) << r.err;
 }
 
+// Both output files fail the same way: one error line naming the path, exit 1, and no folder
+// made on the way.
+TEST_F(Rendered, OutputFilesThatCannotBeWrittenFailTheSameClearWay) {
+    const fs::path missing = dir_ / "no" / "such" / "folder";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--trace", "/"},
+        {"--trace", dir_.string()},
+        {"--trace", (missing / "t.jsonl").string()},
+        {"--screenshot", "/"},
+        {"--screenshot", (missing / "shot.png").string()},
+    };
+    for (const auto& [option, path] : cases) {
+        std::vector<std::string> args = {"--offscreen", "--scene",    "scenes/sandbox.json",
+                                         "--frames",    "2",          option,
+                                         path,          "--data-dir", DataDir()};
+        const RunResult r = Run(args);
+        EXPECT_EQ(r.exitCode, 1) << option << " " << path << ": " << r.err;
+        EXPECT_NE(r.err.find("'" + path + "'"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "no")) << option;
+    }
+}
+
 TEST_F(Rendered, WindowedWithoutADisplaySuggestsTheOtherModes) {
     const RunResult r =
         Run({"--scene", "scenes/sandbox.json", "--frames", "1", "--data-dir", DataDir()}, true);
@@ -198,11 +312,11 @@ TEST_F(Rendered, RenderingOptionsThatCannotWorkAreUsageErrors) {
     }
 }
 
-TEST_F(Rendered, AnUnknownLanguageCodeIsRefused) {
+TEST_F(Rendered, ALanguageCodeWithoutALanguageIsWarnedAboutAndPlays) {
     const RunResult r =
         Run({"--headless", "--frames", "1", "--language", "zz", "--data-dir", DataDir()});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("unknown language code \"zz\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("language code \"zz\" names no language"), std::string::npos) << r.err;
 }
 
 }  // namespace

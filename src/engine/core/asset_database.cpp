@@ -8,6 +8,7 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/scene_builder.hpp"
+#include "engine/core/text_asset.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -112,6 +113,8 @@ std::shared_ptr<Object> AssetDatabase::Load(const std::string& pathIn) {
     } else if (auto l = loaders_.find(ext); l != loaders_.end()) {
         asset = l->second(*this, path, FileOf(path));
         if (!asset) throw LoadError(path, "", "could not be loaded");
+    } else if (TextAsset::IsTextFile(path)) {
+        asset = TextAsset::Read(FileOf(path), path);
     } else {
         throw LoadError(path, "", "no loader for files of kind \"" + ext + "\"");
     }

@@ -1,7 +1,8 @@
 #pragma once
 // One database for authored assets: each file under the assets folder is loaded once and shared
 // by reference. A JSON file with a top-level "type" is an asset of that registered type; a JSON
-// file without one is a prefab. Other file kinds come from loaders registered by extension.
+// file without one is a prefab. Other file kinds come from loaders registered by extension; a
+// ".txt" or ".ini" file without a loader of its own is a TextAsset.
 
 #include <filesystem>
 #include <functional>

@@ -5,7 +5,10 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace engine::log {
 
@@ -36,6 +39,48 @@ std::shared_ptr<spdlog::logger>& Logger() {
     return logger;
 }
 
+// Writes the file's buffered lines out once a second, so that a crash or a kill loses at most
+// the last second; warnings and errors are written at once by the logger itself.
+class FileFlusher {
+public:
+    void Watch(std::shared_ptr<spdlog::sinks::sink> file) {
+        std::lock_guard lock(mutex_);
+        file_ = std::move(file);
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { Run(); });
+        }
+    }
+    ~FileFlusher() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        if (file_) file_->flush();
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; });
+            if (file_) file_->flush();  // the sink locks itself
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<spdlog::sinks::sink> file_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+FileFlusher& Flusher() {
+    static FileFlusher flusher;
+    return flusher;
+}
+
 }  // namespace
 
 void Init(const std::filesystem::path& storageDir, Level consoleLevel) {
@@ -47,14 +92,16 @@ void Init(const std::filesystem::path& storageDir, Level consoleLevel) {
         std::filesystem::create_directories(storageDir);
         // Each run starts a fresh log; the one before stays beside it.
         const auto current = storageDir / "springshot.log";
+        // An empty log (a run that said nothing) does not push out the one before it.
         std::error_code ec;
-        if (std::filesystem::exists(current, ec)) {
+        if (std::filesystem::exists(current, ec) && std::filesystem::file_size(current, ec) > 0) {
             std::filesystem::rename(current, storageDir / "springshot.prev.log", ec);
         }
         auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(current.string(), true);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         file->set_level(spdlog::level::info);
         sinks.push_back(file);
+        Flusher().Watch(file);
     } catch (const std::exception& e) {
         logger->error("cannot open the log file in {}: {}", storageDir.string(), e.what());
     }

@@ -9,10 +9,23 @@ std::mt19937_64& Generator() {
     static std::mt19937_64 generator{0x5eed5eedULL};
     return generator;
 }
+bool& Fixed() {
+    static bool fixed = false;
+    return fixed;
+}
 }  // namespace
 
 void InitState(std::uint64_t seed) {
+    if (!Fixed()) Generator().seed(seed);
+}
+
+void FixSeed(std::uint64_t seed) {
     Generator().seed(seed);
+    Fixed() = true;
+}
+
+bool seedFixed() {
+    return Fixed();
 }
 
 int Range(int minInclusive, int maxExclusive) {

@@ -7,6 +7,10 @@
 namespace engine::Random {
 
 void InitState(std::uint64_t seed);
+// A seed the run was given (--seed): seeds now, and from then on InitState is ignored, so that
+// the game's own seeding from the clock cannot undo a reproducible run.
+void FixSeed(std::uint64_t seed);
+bool seedFixed();
 // Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
 int Range(int minInclusive, int maxExclusive);
 // Float in [minInclusive, maxInclusive].

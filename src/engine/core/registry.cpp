@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
+#include "engine/core/mesh.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {
@@ -58,6 +59,7 @@ std::vector<std::string> Registry::Names() const {
 
 void RegisterCoreTypes(Registry& registry) {
     registry.Register<Transform>("Transform");
+    registry.Register<Mesh>("Mesh");
 }
 
 }  // namespace engine

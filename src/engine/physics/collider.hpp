@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/component.hpp"
-#include "engine/physics/mesh.hpp"
+#include "engine/core/mesh.hpp"
 #include "engine/physics/physic_material.hpp"
 
 namespace engine {

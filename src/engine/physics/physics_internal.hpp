@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/mesh.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/mesh.hpp"
 #include "engine/physics/rigidbody.hpp"
 
 namespace engine::detail {

@@ -1524,4 +1524,11 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
+bool PhysicsWorld::GroundBelow(const Vector3& from, float maxDistance, int ownLayer,
+                               RaycastHit& hit) {
+    const LayerMask others{kDefaultRaycastLayers.value & ~(1u << ownLayer)};
+    return Raycast(from, Vector3(0.0f, -1.0f, 0.0f), hit, maxDistance, others,
+                   QueryTriggerInteraction::Ignore);
+}
+
 }  // namespace engine

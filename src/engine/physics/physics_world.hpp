@@ -93,6 +93,10 @@ public:
                  LayerMask layerMask = kDefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+    // The nearest solid collider straight down from `from` within maxDistance on any layer the
+    // default ray casts see but `ownLayer`: where the shadow of a body on that layer falls.
+    bool GroundBelow(const Vector3& from, float maxDistance, int ownLayer, RaycastHit& hit);
+
     size_t bodyCount() const { return bodies_.size(); }
     size_t colliderCount() const { return colliders_.size(); }
 

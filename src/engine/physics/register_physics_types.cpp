@@ -2,7 +2,6 @@
 
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/capsule_collider.hpp"
-#include "engine/physics/mesh.hpp"
 #include "engine/physics/mesh_collider.hpp"
 #include "engine/physics/physic_material.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -17,7 +16,6 @@ void RegisterPhysicsTypes(Registry& registry) {
     registry.Register<CapsuleCollider>("CapsuleCollider");
     registry.Register<MeshCollider>("MeshCollider");
     registry.Register<PhysicMaterial>("PhysicMaterial");
-    registry.Register<Mesh>("Mesh");
 }
 
 }  // namespace engine

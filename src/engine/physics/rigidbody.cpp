@@ -234,4 +234,9 @@ void Rigidbody::WakeUp() {
     if (state_) state_->body->activate(true);
 }
 
+const Rigidbody* MovingBodyOf(const GameObject& object) {
+    const Rigidbody* body = object.GetComponentInParent<Rigidbody>();
+    return body && !body->isKinematic() ? body : nullptr;
+}
+
 }  // namespace engine

@@ -112,4 +112,7 @@ private:
     PhysicsWorld* physics_ = nullptr;
 };
 
+// The moving (not kinematic) body an object is part of, or null: what casts a blob shadow.
+const Rigidbody* MovingBodyOf(const GameObject& object);
+
 }  // namespace engine

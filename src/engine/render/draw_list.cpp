@@ -7,8 +7,6 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -62,9 +60,8 @@ DrawCommand Dynamic(DrawShape shape, const Material* material, std::uint32_t fir
 }
 
 void AddShadows(World& world, DrawList& out, const DrawListOptions& options,
-                std::vector<std::pair<Rigidbody*, Bounds>>& bodies) {
-    PhysicsWorld* physics = world.GetSystem<PhysicsWorld>();
-    if (!physics || bodies.empty()) return;
+                std::vector<std::pair<const Component*, Bounds>>& bodies) {
+    if (bodies.empty()) return;
     // Bodies made of several renderers cast one shadow around all of them.
     size_t casters = 0;
     for (size_t i = 0; i < bodies.size(); ++i) {
@@ -79,13 +76,11 @@ void AddShadows(World& world, DrawList& out, const DrawListOptions& options,
     }
     bodies.resize(casters);
     for (const auto& [body, b] : bodies) {
-        // Straight down from the body's middle, past its own colliders: the shadow falls on
-        // what lies on other layers than the body's (a car's on the ground, not on itself).
-        const LayerMask others{kDefaultRaycastLayers.value & ~(1u << body->gameObject().layer())};
-        RaycastHit hit;
-        if (!physics->Raycast(b.center, Vector3(0.0f, -1.0f, 0.0f), hit,
-                              b.extents.y + options.shadowMaxDistance, others,
-                              QueryTriggerInteraction::Ignore)) {
+        // Straight down from the body's middle, past its own colliders.
+        GroundHit hit;
+        if (!options.shadowProbe.groundBelow(world, b.center,
+                                             b.extents.y + options.shadowMaxDistance,
+                                             body->gameObject().layer(), hit)) {
             continue;
         }
         const float height = std::max(0.0f, hit.distance - b.extents.y);
@@ -214,7 +209,8 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
         }
     }
 
-    std::vector<std::pair<Rigidbody*, Bounds>>& bodies = bodies_;
+    const bool shadows = options.blobShadows && options.shadowProbe;
+    std::vector<std::pair<const Component*, Bounds>>& bodies = bodies_;
     bodies.clear();
     for (const Ref<MeshRenderer>& ref : registry.renderers) {
         MeshRenderer* r = ref.get();
@@ -233,9 +229,10 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
         } else {
             out.opaque.push_back(c);
         }
-        if (options.blobShadows && r->castShadows) {
-            Rigidbody* body = r->gameObject().GetComponentInParent<Rigidbody>();
-            if (body && !body->isKinematic()) bodies.emplace_back(body, r->bounds());
+        if (shadows && r->castShadows) {
+            if (const Component* body = options.shadowProbe.casterOf(r->gameObject())) {
+                bodies.emplace_back(body, r->bounds());
+            }
         }
     }
     std::stable_sort(out.opaque.begin(), out.opaque.end(),
@@ -245,7 +242,7 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
                          return a.meshId < b.meshId;
                      });
 
-    if (options.blobShadows) AddShadows(world, out, options, bodies);
+    if (shadows) AddShadows(world, out, options, bodies);
     AddParticles(world, out, camRight, camUp);
     AddTrails(world, out, trailPoints_);
     std::stable_sort(out.transparent.begin(), out.transparent.end(),

@@ -5,6 +5,7 @@
 // camera-ready triangles in one shared vertex list. The GL renderer only replays it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 
 namespace engine {
 
+class Component;
+class GameObject;
 class Mesh;
 class Material;
 class World;
@@ -68,15 +71,36 @@ struct DrawList {
     void Clear();
 };
 
-// Every dynamic (not kinematic) body with renderers casts a soft round shadow straight down onto
-// the nearest collider on another layer than its own (cars on the ground, never on themselves).
+// Where a blob shadow lands.
+struct GroundHit {
+    Vector3 point{0.0f};
+    Vector3 normal{0.0f, 1.0f, 0.0f};
+    float distance = 0.0f;  // from where the probe started
+};
+
+// What the renderer asks of whoever simulates the world (the physics) to lay blob shadows: which
+// moving thing a renderer belongs to, and what lies below it. Without both there are no shadows.
+struct BlobShadowProbe {
+    // The moving body whose shadow a renderer's object adds to; null when it casts none. Every
+    // renderer of one body makes one shadow around all of them.
+    std::function<const Component*(const GameObject& rendererObject)> casterOf;
+    // The nearest ground straight down from `from` within `maxDistance`, on any layer but
+    // `ownLayer` (a car's shadow falls on the road, never on the car); false when there is none.
+    std::function<bool(World& world, const Vector3& from, float maxDistance, int ownLayer,
+                       GroundHit& hit)>
+        groundBelow;
+
+    explicit operator bool() const { return casterOf && groundBelow; }
+};
+
+// Every moving body with renderers casts a soft round shadow straight down onto the ground the
+// probe finds below it.
 struct DrawListOptions {
     bool blobShadows = true;
     float shadowOpacity = 0.45f;
     float shadowMaxDistance = 6.0f;  // how far above the ground a body still casts one
+    BlobShadowProbe shadowProbe;
 };
-
-class Rigidbody;
 
 class DrawListBuilder {
 public:
@@ -88,7 +112,7 @@ public:
 
 private:
     // Kept between frames so that building a frame allocates nothing once warmed up.
-    std::vector<std::pair<Rigidbody*, Bounds>> bodies_;
+    std::vector<std::pair<const Component*, Bounds>> bodies_;
     std::vector<TrailPoint> trailPoints_;
 };
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/asset_database.hpp"
 #include "engine/core/log.hpp"
-#include "engine/physics/mesh.hpp"
+#include "engine/core/mesh.hpp"
 #include "engine/render/material.hpp"
 
 namespace engine {

@@ -63,8 +63,7 @@ bool Image::WritePng(const std::filesystem::path& file, std::string& error) cons
         error = "no picture to write";
         return false;
     }
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Into an existing folder only: a mistyped path must not leave folders behind.
     if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
         error = "cannot write " + file.string();
         return false;

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "engine/core/component.hpp"
+#include "engine/core/mesh.hpp"
 #include "engine/core/reflect.hpp"
-#include "engine/physics/mesh.hpp"
 #include "engine/render/bounds.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/primitives.hpp"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/mesh.hpp"
 #include "engine/core/reflect.hpp"
-#include "engine/physics/mesh.hpp"
 
 namespace engine {
 

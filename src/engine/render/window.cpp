@@ -95,7 +95,8 @@ void Window::Apply(const Device& device, const Screen& screen) {
     const int vsync = device.vSyncCount() > 0 ? 1 : 0;
     if (vsync != vsync_) {
         vsync_ = vsync;
-        if (SDL_GL_SetSwapInterval(vsync) != 0 && vsync) {
+        vsyncTaken_ = SDL_GL_SetSwapInterval(vsync) == 0 && SDL_GL_GetSwapInterval() != 0;
+        if (vsync && !vsyncTaken_) {
             log::Info("vertical sync is not available here: {}", SDL_GetError());
         }
     }

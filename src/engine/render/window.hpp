@@ -42,6 +42,9 @@ public:
     // Vertical sync as the device settings ask, and the screen saver off while the game says the
     // screen must not sleep. Cheap when nothing changed; call once a frame.
     void Apply(const Device& device, const Screen& screen);
+    // Vertical sync asked for and taken by the driver; whether it really paces the frames is
+    // for the main loop to see.
+    bool vsyncOn() const { return vsync_ == 1 && vsyncTaken_; }
     // The GL strings, for the log.
     std::string Describe() const;
 
@@ -51,6 +54,7 @@ private:
     void* context_ = nullptr;
     bool offscreen_ = false;
     int vsync_ = -1;
+    bool vsyncTaken_ = false;
     int sleep_ = -1;
 };
 

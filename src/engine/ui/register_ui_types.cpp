@@ -8,6 +8,7 @@
 #include "engine/ui/event_trigger.hpp"
 #include "engine/ui/font_asset.hpp"
 #include "engine/ui/graphic_raycaster.hpp"
+#include "engine/ui/grid_layout_group.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
@@ -24,6 +25,7 @@ void RegisterUiTypes(Registry& registry) {
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");
     registry.Register<EventTrigger>("EventTrigger");
+    registry.Register<GridLayoutGroup>("GridLayoutGroup");
     registry.Register<FontAsset>("Font");
     registry.Register<Sprite>("Sprite");
 }

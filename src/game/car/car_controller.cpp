@@ -6,12 +6,12 @@
 #include "game/car/car_visuals.hpp"
 #include "game/car/haptics_manager.hpp"
 #include "game/car/player_movement.hpp"
+#include "game/foundation/game_actions.hpp"
+#include "game/foundation/spawn.hpp"
+#include "game/foundation/track.hpp"
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/race/game_actions.hpp"
-#include "game/race/spawn.hpp"
-#include "game/race/track.hpp"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "game/car/car_visuals.hpp"
 #include "game/car/i_car_input.hpp"
 #include "game/car/player_movement.hpp"
+#include "game/foundation/spawn.hpp"
+#include "game/foundation/track.hpp"
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
-#include "game/race/spawn.hpp"
-#include "game/race/track.hpp"
 
 class CarController : public engine::Behaviour {
 public:
@@ -59,7 +59,8 @@ public:
     void Destroy();
     // The handler on SetControllState.
     void SetInputState(bool value);
-    // Wears the skin: the given one on the player's car, for a bot one drawn from `skins`.
+    // Wears a skin: the player's car the equipped one, whatever is given; a bot the given one, or
+    // one drawn from `skins` when none is given (a new bot).
     void SetSkin(const engine::AssetRef<SkinData>& newSkin);
 
     void Awake() override;

@@ -1,7 +1,8 @@
 #include "game/car/set_camera_target.hpp"
 
+#include "engine/core/log.hpp"
 #include "game/car/car_controller.hpp"
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 void SetCameraTarget::Awake() {
     virtualCamera = GetComponent<engine::FollowCamera>();
@@ -17,7 +18,13 @@ void SetCameraTarget::OnDisable() {
 
 void SetCameraTarget::SetTarget(CarController& car) {
     ICarInput* input = car.input.get();
-    if (input && input->BotInput()) return;
+    if (!input) {
+        // Without an input it is nobody's car, least of all the player's.
+        engine::log::Warning("car {} has no input; the camera does not follow it",
+                             car.gameObject().name());
+        return;
+    }
+    if (input->BotInput()) return;
     SetTarget(&car.gameObject());
 }
 

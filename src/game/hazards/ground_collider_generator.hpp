@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
-#include "engine/physics/mesh.hpp"
+#include "engine/core/mesh.hpp"
 #include "engine/physics/mesh_collider.hpp"
 #include "engine/physics/physic_material.hpp"
 

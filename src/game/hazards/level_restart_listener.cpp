@@ -1,6 +1,6 @@
 #include "game/hazards/level_restart_listener.hpp"
 
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 void LevelRestartListener::OnEnable() {
     GameActions::OnLevelRestarted.Register(this, &LevelRestartListener::OnLevelRestarted);

@@ -4,7 +4,7 @@
 
 #include "engine/core/asset_database.hpp"
 #include "engine/core/world.hpp"
-#include "game/progress/release_settings.hpp"
+#include "game/foundation/release_settings.hpp"
 
 HouseAdsSettings& HouseAdsSettings::Of(engine::World& world) {
     return world.Service<HouseAdsSettings>();
@@ -19,5 +19,4 @@ void HouseAdsSettings::Configure(engine::World& world) {
     if (!release) return;
     HouseAdsSettings& settings = Of(world);
     settings.server = release->houseAdsServer;
-    settings.applicationId = release->applicationId;
 }

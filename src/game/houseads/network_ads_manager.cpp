@@ -3,11 +3,21 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
+#include "game/foundation/globals.hpp"
 #include "game/houseads/ads_creator.hpp"
 #include "game/houseads/house_ads_settings.hpp"
 #include "game/houseads/little_http_network_requester.hpp"
 #include "game/houseads/watched_ads_serializer.hpp"
 #include "game/progress/user_preferences.hpp"
+
+namespace {
+
+std::string ApplicationId() {
+    Globals* globals = Globals::instance();
+    return globals ? globals->applicationId : std::string();
+}
+
+}  // namespace
 
 void NetworkAdsManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
@@ -43,8 +53,8 @@ void NetworkAdsManager::SendAdRequest(AdType adType, int value) {
 
 std::string NetworkAdsManager::CreateDownloadAdURL(AdType adType, int value) const {
     return adsServerAddress + "?AdTypeRequest=" + std::to_string(static_cast<int>(adType)) +
-           "&ApplicationID=" + HouseAdsSettings::Of(world()).applicationId +
-           "&ValueOfRequest=" + std::to_string(value) + "&PlatfromID=" + std::to_string(platformId);
+           "&ApplicationID=" + ApplicationId() + "&ValueOfRequest=" + std::to_string(value) +
+           "&PlatfromID=" + std::to_string(platformId);
 }
 
 void NetworkAdsManager::OnMessageReceived(LittleRequester::LittleResponse response) {

@@ -1,7 +1,7 @@
 #include "game/progress/local_car_skin.hpp"
 
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/race/game_actions.hpp"
 
 void LocalCarSkin::Awake() {
     skinSetter = GetComponent<SkinSetter>();

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "engine/core/world.hpp"
-#include "game/progress/release_settings.hpp"
+#include "game/foundation/release_settings.hpp"
 
 ProgressSettings& ProgressSettings::Of(engine::World& world) {
     return world.Service<ProgressSettings>();

@@ -1,8 +1,8 @@
 #include "game/progress/progress_types.hpp"
 
+#include "game/foundation/release_settings.hpp"
 #include "game/progress/local_car_skin.hpp"
 #include "game/progress/material.hpp"
-#include "game/progress/release_settings.hpp"
 #include "game/progress/skin_data.hpp"
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"

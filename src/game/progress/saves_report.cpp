@@ -31,29 +31,30 @@ engine::Json Decoded(const std::filesystem::path& path,
 SavesReport::Result SavesReport::Build(const ProgressSettings& settings) {
     Result result;
     if (settings.persistentDataPath.empty()) {
-        result.error = "no storage folder is set";
+        result.errors.push_back("no storage folder is set");
         return result;
     }
     const std::string folder = settings.persistentDataPath.string();
-    try {
-        result.records = engine::Json::object();
-        result.records["userPreferences"] =
-            Decoded(folder + UserPreferences::kDefaultFile, [&](const std::string& text) {
-                return RecordJson::ToJson(
-                    UserPreferences::Decode(text, settings.userPreferencesKey));
-            });
-        result.records["skinUnlock"] = Decoded(
-            EncryptedFile::GetPath(settings, SkinsUnlocker::FILE_NAME),
-            [&](const std::string& text) {
-                return RecordJson::ToJson(RecordJson::Read<SkinsUnlocker::UnlockProgressData>(
-                    DES::DecryptFromBase64(text, settings.encryptedFileKey)));
-            });
-        result.records["seenAds"] = Decoded(folder + kSeenAdsFile, [](const std::string& text) {
-            return engine::Json::parse(text);
+    result.records = engine::Json::object();
+    // Every file is looked at, so that one damaged file does not hide another.
+    auto add = [&](const char* key, const std::filesystem::path& path,
+                   const std::function<engine::Json(const std::string&)>& decode) {
+        try {
+            result.records[key] = Decoded(path, decode);
+        } catch (const std::exception& e) {
+            result.errors.push_back(e.what());
+        }
+    };
+    add("userPreferences", folder + UserPreferences::kDefaultFile, [&](const std::string& text) {
+        return RecordJson::ToJson(UserPreferences::Decode(text, settings.userPreferencesKey));
+    });
+    add("skinUnlock", EncryptedFile::GetPath(settings, SkinsUnlocker::FILE_NAME),
+        [&](const std::string& text) {
+            return RecordJson::ToJson(RecordJson::Read<SkinsUnlocker::UnlockProgressData>(
+                DES::DecryptFromBase64(text, settings.encryptedFileKey)));
         });
-    } catch (const std::exception& e) {
-        result.records = nullptr;
-        result.error = e.what();
-    }
+    add("seenAds", folder + kSeenAdsFile,
+        [](const std::string& text) { return engine::Json::parse(text); });
+    if (!result.errors.empty()) result.records = nullptr;
     return result;
 }

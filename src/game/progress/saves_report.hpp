@@ -5,6 +5,7 @@
 //   {"userPreferences": {...}, "skinUnlock": {...}, "seenAds": null}
 
 #include <string>
+#include <vector>
 
 #include "engine/core/json.hpp"
 #include "game/progress/progress_settings.hpp"
@@ -14,9 +15,10 @@ public:
     static constexpr const char* kSeenAdsFile = "/seenads.dat";
 
     struct Result {
+        // Null when any file is damaged.
         engine::Json records;
-        // Set when a file exists and cannot be decoded: the file and the reason.
-        std::string error;
+        // One line for every file that exists and cannot be decoded: the file and the reason.
+        std::vector<std::string> errors;
     };
     static Result Build(const ProgressSettings& settings);
 };

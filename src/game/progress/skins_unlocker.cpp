@@ -89,17 +89,25 @@ SkinUnlockProgress SkinsUnlocker::IncrementProgress(int amount) {
     const int points = Points();
     int& progress = unlockData_->progress;
     result.oldProgress = static_cast<float>(progress) / static_cast<float>(points);
-    progress = std::clamp(progress + amount, 0, points);
+    // In a wide type: a huge amount must not wrap round to a loss.
+    progress = static_cast<int>(std::clamp<long long>(static_cast<long long>(progress) + amount, 0,
+                                                      static_cast<long long>(points)));
     result.progress = static_cast<float>(progress) / static_cast<float>(points);
 
     if (result.progress >= 1.0f) {
+        // The skin leaves the list only when the player record takes it; without a record (the
+        // game is quitting) the points stay full and the next win unlocks it.
         if (UserPreferences* preferences = UserPreferences::instance()) {
             preferences->playerData.skinsManager.Unlock(*result.skin);
             preferences->playerData.skinsManager.Equip(*result.skin);
+            unlockData_->skins.erase(unlockData_->skins.begin());
+            progress = 0;
+            if (unlockData_->skins.empty()) InitializeUnlockSkins();
+        } else {
+            engine::log::Warning(
+                "Skin progress: no player record to unlock {} into; it stays earned",
+                result.skin->ID());
         }
-        unlockData_->skins.erase(unlockData_->skins.begin());
-        progress = 0;
-        if (unlockData_->skins.empty()) InitializeUnlockSkins();
     }
     SaveProgress();
     return result;

@@ -3,7 +3,7 @@
 #include "engine/core/transform.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/foundation/engine_extensions.hpp"
-#include "game/race/spawn.hpp"
+#include "game/foundation/spawn.hpp"
 
 void CheckPoint::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& object = other.gameObject();

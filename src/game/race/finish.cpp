@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "game/car/car_controller.hpp"
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 void Finish::OnTriggerEnter(engine::Collider& other) {
     CarController* car = other.gameObject().GetComponentInParent<CarController>();

@@ -6,7 +6,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "game/car/car_controller.hpp"
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 void SandboxRespawner::OnEnable() {
     GameActions::OnCarDestroyed.Register(this, &SandboxRespawner::OnCarDestroyed);

@@ -10,8 +10,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/reflect.hpp"
+#include "game/foundation/spawn.hpp"
 #include "game/progress/skin_data.hpp"
-#include "game/race/spawn.hpp"
 
 class CarController;
 

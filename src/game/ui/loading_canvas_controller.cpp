@@ -78,7 +78,10 @@ engine::Routine LoadingCanvasController::Fade(std::string sceneName, engine::Loa
     const std::shared_ptr<engine::AsyncOperation> load = world().LoadSceneAsync(sceneName, mode);
     while (load && !load->isDone())
         co_await engine::NextFrame{};
-    if (!OnSceneChange.empty()) OnSceneChange.Raise(sceneName);
+    // A scene that failed to load (the loader has logged why) changed nothing: the overlay
+    // clears over the old scene and nobody is told of a change.
+    const bool loaded = load && load->error().empty();
+    if (loaded && !OnSceneChange.empty()) OnSceneChange.Raise(sceneName);
     t = 0.0f;
     while (t < fadingTime) {
         SetOverlayAlpha(1.0f - Easings::Interpolate(t / fadingTime, easingFunctionOut));

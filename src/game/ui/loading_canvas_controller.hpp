@@ -2,8 +2,9 @@
 // Every change of scene goes through LoadSceneAsync: a full-screen image fades in, the scene
 // loads behind it, and the image fades out over the new scene. The fade counts real time, so a
 // paused game (time scale 0) still fades. While it runs the overlay swallows every touch and
-// further load requests are dropped: the first one wins. The controller lives on a canvas of the
-// first scene and survives every load; a second one removes itself.
+// further load requests are dropped: the first one wins. A scene that fails to load raises no
+// change: the overlay clears over the old scene and the next request is taken. The controller
+// lives on a canvas of the first scene and survives every load; a second one removes itself.
 
 #include <memory>
 #include <string>

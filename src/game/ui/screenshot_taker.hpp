@@ -1,8 +1,8 @@
 #pragma once
 // Saves a picture of the screen into the app's storage folder, for a button or a debug key.
-// Names read "screen_2026-12-23_9_5_042.png": the date as year-month-day (never a path
-// separator), then the hour, the minute and the millisecond of the current second, each read
-// from the clock in turn.
+// Names read "screen_2026-12-23_9_5_42.png": the date as year-month-day (never a path
+// separator), then the hour, the minute and the millisecond of the current second (0 to 999, not
+// padded), each read from the clock in turn.
 
 #include <chrono>
 #include <functional>

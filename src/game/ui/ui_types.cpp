@@ -1,10 +1,17 @@
 #include "game/ui/ui_types.hpp"
 
+#include "game/ui/back_action.hpp"
+#include "game/ui/back_action_listener.hpp"
+#include "game/ui/back_manager.hpp"
 #include "game/ui/button_blocker.hpp"
 #include "game/ui/canvas_scaler_match_to_aspect_ration.hpp"
 #include "game/ui/fps_display.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/screenshot_taker.hpp"
+#include "game/ui/ui_garage.hpp"
+#include "game/ui/ui_main_menu.hpp"
+#include "game/ui/ui_skin_view_element.hpp"
+#include "game/ui/ui_skins_list.hpp"
 
 void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<FPSDisplay>("FPSDisplay");
@@ -12,4 +19,11 @@ void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<LoadingCanvasController>("LoadingCanvasController");
     registry.Register<ButtonBlocker>("ButtonBlocker");
     registry.Register<CanvasScalerMatchToAspectRation>("CanvasScalerMatchToAspectRation");
+    registry.Register<BackManager>("BackManager");
+    registry.Register<BackActionListener>("BackActionListener");
+    registry.Register<BackAction>("BackAction");
+    registry.Register<UI_MainMenu>("UI_MainMenu");
+    registry.Register<UI_Garage>("UI_Garage");
+    registry.Register<UI_SkinsList>("UI_SkinsList");
+    registry.Register<UI_SkinViewElement>("UI_SkinViewElement");
 }

@@ -2,6 +2,7 @@
 // written back; the registry of type names; assets loaded once and shared.
 
 #include "engine/core/core_test_support.hpp"
+#include "engine/core/text_asset.hpp"
 
 namespace coretest {
 namespace {
@@ -116,6 +117,35 @@ TEST_F(ReflectTest, OtherFileKindsComeFromTheirLoaders) {
     }
 }
 
+TEST_F(ReflectTest, TextFilesAreTextAssetsReadWholeUpToALimit) {
+    Write("languages/en.ini", "[menu_play]\r\ntext=PLAY\n");
+    auto text = world().assets().Load<engine::TextAsset>("languages/en.ini");
+    EXPECT_EQ(text->text, "[menu_play]\r\ntext=PLAY\n");
+    EXPECT_EQ(text->name(), "en");
+    EXPECT_EQ(world().assets().Load("assets/languages/en.ini"), text);
+
+    Write("notes/big.txt", std::string(engine::TextAsset::kMaxBytes + 1, 'x'));
+    Write("notes/fits.txt", std::string(engine::TextAsset::kMaxBytes, 'x'));
+    EXPECT_EQ(world().assets().Load<engine::TextAsset>("notes/fits.txt")->text.size(),
+              engine::TextAsset::kMaxBytes);
+    const std::pair<const char*, const char*> bad[] = {
+        {"notes/big.txt", "more than the"},
+        {"notes/missing.txt", "not a regular file"},
+        {"notes/folder.txt", "not a regular file"},
+        {"notes", "no loader"},
+    };
+    std::filesystem::create_directories(root_ / "notes" / "folder.txt");
+    for (const auto& [path, message] : bad) {
+        try {
+            world().assets().Load(path);
+            ADD_FAILURE() << path << " loaded";
+        } catch (const engine::LoadError& e) {
+            EXPECT_EQ(e.file, path);
+            EXPECT_THAT(e.message, ::testing::HasSubstr(message)) << path;
+        }
+    }
+}
+
 TEST_F(ReflectTest, AssetPathsNormalise) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"skins/red.json", "skins/red.json"},
@@ -181,7 +211,7 @@ TEST_F(ReflectTest, RegistryKnowsNamesFieldsOperationsAndHooks) {
     EXPECT_THAT(registry_.NameOf<Unlisted>(), ::testing::StartsWith("coretest."));
     EXPECT_THAT(registry_.NameOf<Unlisted>(), ::testing::EndsWith(".Unlisted"));
     EXPECT_THAT(registry_.Names(),
-                ElementsAre("Tests.Fields", "Tests.Palette", "Tests.Probe", "Transform"));
+                ElementsAre("Mesh", "Tests.Fields", "Tests.Palette", "Tests.Probe", "Transform"));
 
     const engine::TypeInfo& probe = engine::TypeOf<Probe>();
     EXPECT_TRUE(probe.isComponent);

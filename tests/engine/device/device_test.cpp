@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
@@ -61,10 +66,49 @@ TEST(SystemLanguage, LocalesNameTheirLanguage) {
         {"C", engine::SystemLanguage::Unknown},
         {"", engine::SystemLanguage::Unknown},
         {"xx", engine::SystemLanguage::Unknown},
+        {"es_MX", engine::SystemLanguage::Spanish},
+        {"fr_CA.UTF-8", engine::SystemLanguage::French},
+        {"pl_PL", engine::SystemLanguage::Polish},
+        {"tr-TR", engine::SystemLanguage::Turkish},
     };
     for (const auto& [code, language] : cases)
         EXPECT_EQ(engine::LanguageFromCode(code), language) << code;
     EXPECT_EQ(engine::LanguageName(engine::SystemLanguage::SerboCroatian), "SerboCroatian");
+}
+
+// The desktop's locale settings as SDL reads them: LANG, then the list in LANGUAGE.
+TEST(SystemLanguage, TheSystemsPreferredLocaleNamesTheLanguage) {
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    struct Case {
+        const char* language;  // LANGUAGE, a list of preferences
+        const char* lang;      // LANG
+        engine::SystemLanguage expected;
+    };
+    const Case cases[] = {
+        {"", "tr_TR.UTF-8", engine::SystemLanguage::Turkish},
+        {"pl_PL:en_GB", "de_DE.UTF-8", engine::SystemLanguage::German},  // LANG first
+        {"pl_PL:en_GB", "C", engine::SystemLanguage::Polish},  // a locale naming no language
+        {"", "C", engine::SystemLanguage::English},            // nothing said: English
+    };
+    for (const Case& c : cases) {
+        for (const char* n : names)
+            unsetenv(n);
+        if (*c.language) setenv("LANGUAGE", c.language, 1);
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(engine::DetectSystemLanguage(), c.expected) << c.language << " " << c.lang;
+    }
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i]) {
+            setenv(names[i], saved[i]->c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
 }
 
 TEST(DeviceProfile, NamedProfilesSetPlatformAndScreen) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/blob_shadows.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -25,7 +26,7 @@ class DrawListTest : public ::testing::Test {
 protected:
     DrawListTest() { AddCamera(*w_, {0.0f, 3.0f, -10.0f}, {0.0f, 0.0f, 0.0f}); }
     const engine::DrawList& Build() {
-        builder_.Build(*w_, list_);
+        builder_.Build(*w_, list_, {.shadowProbe = app::PhysicsShadowProbe()});
         return list_;
     }
     render_test::TestWorld w_;
@@ -118,6 +119,32 @@ TEST_F(DrawListTest, BlobShadowsFallUnderDynamicBodiesOnly) {
     const float resting = list.vertices[list.indices[list.shadows[1].firstIndex]].color.a;
     EXPECT_GT(floating, 0.0f);
     EXPECT_GT(resting, floating) << "a shadow fades as its body rises";
+}
+
+TEST_F(DrawListTest, BlobShadowsComeOnlyFromTheProbe) {
+    engine::GameObject& caster =
+        AddShape(*w_, "Caster", PrimitiveType::Box, {0, 2, 0}, Vector3(1.0f), nullptr);
+    AddShape(*w_, "Still", PrimitiveType::Box, {3, 2, 0}, Vector3(1.0f), nullptr);
+    // A flat floor at y = 0 under everything, and one moving thing: the caster.
+    engine::BlobShadowProbe probe;
+    probe.casterOf = [&](const engine::GameObject& o) -> const engine::Component* {
+        return &o == &caster ? &caster.transform() : nullptr;
+    };
+    probe.groundBelow = [](engine::World&, const Vector3& from, float maxDistance, int,
+                           engine::GroundHit& hit) {
+        hit = {{from.x, 0.0f, from.z}, {0.0f, 1.0f, 0.0f}, from.y};
+        return from.y <= maxDistance;
+    };
+
+    builder_.Build(*w_, list_);
+    EXPECT_TRUE(list_.shadows.empty()) << "no probe, no shadows";
+    builder_.Build(*w_, list_, {.shadowProbe = probe});
+    ASSERT_EQ(list_.shadows.size(), 1u);
+    const engine::DynamicVertex& corner =
+        list_.vertices[list_.indices[list_.shadows[0].firstIndex]];
+    EXPECT_NEAR(corner.position.y, 0.01f, 1e-4f) << "just above the floor the probe found";
+    builder_.Build(*w_, list_, {.blobShadows = false, .shadowProbe = probe});
+    EXPECT_TRUE(list_.shadows.empty()) << "switched off";
 }
 
 TEST_F(DrawListTest, ParticlesBecomeCameraFacingQuads) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(Image, PngRoundTripKeepsEveryPixelAndMakesTheFolder) {
+TEST(Image, PngRoundTripKeepsEveryPixelAndMakesNoFolder) {
     engine::Image img;
     img.width = 3;
     img.height = 2;
@@ -19,6 +19,12 @@ TEST(Image, PngRoundTripKeepsEveryPixelAndMakesTheFolder) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("springshot-img-" + std::to_string(::getpid()));
     std::string error;
+    // A folder that is not there is an error, and is not made.
+    EXPECT_FALSE(img.WritePng(dir / "sub" / "a.png", error));
+    EXPECT_NE(error.find((dir / "sub" / "a.png").string()), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir));
+    std::filesystem::create_directories(dir / "sub");
+    error.clear();
     ASSERT_TRUE(img.WritePng(dir / "sub" / "a.png", error)) << error;
     const engine::Image back = engine::Image::Load(dir / "sub" / "a.png", error);
     std::filesystem::remove_all(dir);

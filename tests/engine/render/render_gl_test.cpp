@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/blob_shadows.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -44,7 +45,8 @@ protected:
     void SetUp() override {
         ASSERT_NE(window_, nullptr);
         w_->AddSystem(std::make_unique<engine::PhysicsWorld>(*w_));
-        renderer_ = w_->AddSystem(std::make_unique<engine::RenderSystem>(window_));
+        renderer_ = w_->AddSystem(std::make_unique<engine::RenderSystem>(
+            window_, engine::DrawListOptions{.shadowProbe = app::PhysicsShadowProbe()}));
     }
 
     // The light shines along its forward; returns the unit vector towards it.
@@ -159,6 +161,7 @@ TEST_F(OffscreenRender, ScreenshotIsThePngOfTheFrame) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("springshot-shot-" + std::to_string(::getpid())) / "a" /
                                        "shot.png";
+    std::filesystem::create_directories(file.parent_path());  // captures make no folders
     renderer_->CaptureScreenshot(file);
     Frame();
     std::string error;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/log.hpp"
 #include "engine/render/font.hpp"
@@ -157,6 +158,7 @@ TEST_F(UiCanvasDrawing, SetNativeSizeTakesThePicturesPixels) {
     png.height = 21;
     png.rgba.assign(37 * 21 * 4, 255);
     std::string error;
+    std::filesystem::create_directories(dir_ / "textures");
     ASSERT_TRUE(png.WritePng(dir_ / "textures" / "icon.png", error)) << error;
     WriteAsset("sprites/icon.json", R"({"type": "Sprite", "texture": "textures/icon.png"})");
     image_->sprite = world().assets().Load<engine::Sprite>("assets/sprites/icon.json");

@@ -34,7 +34,6 @@
 #include "game/car/car_visuals.hpp"
 #include "game/car/player_movement.hpp"
 #include "game/progress/progress_types.hpp"
-#include "game/race/race_types.hpp"
 
 namespace {
 

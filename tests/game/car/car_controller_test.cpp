@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "car_fixture.hpp"
-#include "game/race/game_actions.hpp"
-#include "game/race/track.hpp"
+#include "game/foundation/game_actions.hpp"
+#include "game/foundation/track.hpp"
 #include "sdk/haptics/haptics.hpp"
 
 namespace {

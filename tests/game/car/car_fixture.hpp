@@ -18,8 +18,8 @@
 #include "game/car/car_visuals.hpp"
 #include "game/car/i_car_input.hpp"
 #include "game/car/player_movement.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/progress_types.hpp"
-#include "game/race/race_types.hpp"
 
 namespace cartest {
 
@@ -65,7 +65,7 @@ public:
         engine::RegisterCoreTypes(registry);
         engine::RegisterPhysicsTypes(registry);
         engine::RegisterPathTypes(registry);
-        RegisterRaceTypes(registry);
+        RegisterFoundationTypes(registry);
         RegisterProgressTypes(registry);
         RegisterCarTypes(registry);
         registry.Register<TestInput>("TestInput");

@@ -18,8 +18,8 @@
 #include "engine/render/trail_renderer.hpp"
 #include "game/car/car_types.hpp"
 #include "game/car/haptics_manager.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/progress_types.hpp"
-#include "game/race/race_types.hpp"
 #include "sdk/haptics/haptics.hpp"
 
 namespace {
@@ -44,7 +44,7 @@ protected:
         engine::RegisterCoreTypes(*registry);
         engine::RegisterPhysicsTypes(*registry);
         engine::RegisterRenderTypes(*registry);
-        RegisterRaceTypes(*registry);
+        RegisterFoundationTypes(*registry);
         RegisterProgressTypes(*registry);
         RegisterCarTypes(*registry);
         world = std::make_unique<engine::World>(

@@ -19,8 +19,8 @@
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/render/render_types.hpp"
 #include "game/car/car_types.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/progress_types.hpp"
-#include "game/race/race_types.hpp"
 
 namespace {
 
@@ -47,7 +47,7 @@ protected:
         engine::RegisterCoreTypes(registry);
         engine::RegisterPhysicsTypes(registry);
         engine::RegisterRenderTypes(registry);
-        RegisterRaceTypes(registry);
+        RegisterFoundationTypes(registry);
         RegisterProgressTypes(registry);
         RegisterCarTypes(registry);
         engine::Project project;
@@ -252,7 +252,7 @@ TEST(FlickInputNoCamera, SaysSoOnceAndStartsNoAim) {
     engine::RegisterCoreTypes(registry);
     engine::RegisterPhysicsTypes(registry);
     engine::RegisterRenderTypes(registry);
-    RegisterRaceTypes(registry);
+    RegisterFoundationTypes(registry);
     RegisterProgressTypes(registry);
     RegisterCarTypes(registry);
     engine::World world(registry, engine::Project{});

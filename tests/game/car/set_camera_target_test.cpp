@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "car_fixture.hpp"
+#include "engine/core/log.hpp"
 #include "engine/rig/follow_camera.hpp"
 #include "engine/rig/rig_types.hpp"
 
@@ -38,6 +39,20 @@ TEST_F(SetCameraTargetTest, PlayerCarTakesTheCameraOnItsFirstFrameAndBotsDoNot) 
     CarController& again = Car({0, 1, 5});
     Steps(1);
     EXPECT_EQ(camera_->Follow.get(), &again.transform());
+}
+
+TEST_F(SetCameraTargetTest, ACarWithoutAnInputIsNotTakenForThePlayersAndIsLoggedOnce) {
+    Camera(true, true);
+    CarController& player = Car({0, 1, 0});
+    Steps(1);
+    engine::log::Capture capture;
+    CarController& stray = Car({3, 1, 0});
+    stray.input = {};
+    Steps(3);
+    EXPECT_EQ(camera_->Follow.get(), &player.transform());
+    EXPECT_EQ(camera_->LookAt.get(), &player.transform());
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning), 1u);
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning, "has no input"), 1u);
 }
 
 TEST_F(SetCameraTargetTest, OnlyTheLookAtTargetChangesWhenFollowIsOff) {

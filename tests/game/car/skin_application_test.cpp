@@ -11,12 +11,12 @@
 #include "car_fixture.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_types.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/local_car_skin.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/race/game_actions.hpp"
 
 namespace {
 

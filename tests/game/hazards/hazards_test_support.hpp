@@ -23,9 +23,9 @@
 #include "engine/tween/tween_system.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/car_types.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/hazards/hazards_types.hpp"
 #include "game/progress/progress_types.hpp"
-#include "game/race/race_types.hpp"
 
 namespace hazardstest {
 
@@ -59,7 +59,7 @@ protected:
         engine::RegisterCoreTypes(registry);
         engine::RegisterPhysicsTypes(registry);
         engine::tween::RegisterTweenTypes(registry);
-        RegisterRaceTypes(registry);
+        RegisterFoundationTypes(registry);
         RegisterProgressTypes(registry);
         RegisterCarTypes(registry);
         RegisterHazardsTypes(registry);

@@ -22,6 +22,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "game/car/car_controller.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/hazards/enter_detector.hpp"
 #include "game/hazards/guideway_walker.hpp"
 #include "game/hazards/trap.hpp"
@@ -29,7 +30,6 @@
 #include "game/hazards/trap_hammer_view.hpp"
 #include "game/hazards/trap_wall.hpp"
 #include "game/progress/progress_settings.hpp"
-#include "game/race/game_actions.hpp"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST_F(HazardsTrackTest, PusherShovesABodyOffTheTrack) {
     auto crate = [&](const std::string& name, float z, int layer) {
         engine::GameObject* o = world->CreateGameObject(name);
         o->SetLayer(layer);
-        o->transform().SetPosition({0.5f, 0.3f, z});
+        o->transform().SetPosition({-1.0f, 0.3f, z});  // in the half the pusher guards
         o->AddComponent<engine::BoxCollider>()->SetSize({0.8f, 0.4f, 0.8f});
         o->AddComponent<engine::Rigidbody>();
         return engine::Ref<engine::Rigidbody>(o->GetComponent<engine::Rigidbody>());
@@ -161,7 +161,7 @@ TEST_F(HazardsTrackTest, PusherShovesABodyOffTheTrack) {
     Frames(90);
     EXPECT_LT(pushed->position().y, -3.0f);
     // Not on a layer the pusher watches: left where it was.
-    EXPECT_NEAR(ignored->position().x, 0.5f, 0.05f);
+    EXPECT_NEAR(ignored->position().x, -1.0f, 0.05f);
     EXPECT_GT(ignored->position().y, 0.0f);
 }
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/hazards/enter_detector.hpp"
 #include "game/hazards/level_restart_listener.hpp"
 #include "game/hazards/push_rigid_body.hpp"
 #include "game/hazards/trap.hpp"
 #include "game/hazards/trap_wall.hpp"
-#include "game/race/game_actions.hpp"
 #include "hazards_test_support.hpp"
 
 namespace hazardstest {

@@ -18,6 +18,7 @@
 #include "engine/render/image.hpp"
 #include "engine/tween/register_tween_types.hpp"
 #include "engine/ui/register_ui_types.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/houseads/little_request.hpp"
 #include "game/houseads/register_houseads_types.hpp"
 
@@ -40,6 +41,7 @@ protected:
         engine::tween::RegisterTweenTypes(registry_);
         engine::anim::RegisterAnimTypes(registry_);
         engine::ui::RegisterUiTypes(registry_);
+        RegisterFoundationTypes(registry_);
         RegisterHouseadsTypes(registry_);
         world_ = std::make_unique<engine::World>(registry_, engine::Project{},
                                                  engine::WorldOptions{.assetsRoot = dir_});

@@ -8,10 +8,10 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/foundation/globals.hpp"
 #include "game/houseads/ads_creator.hpp"
 #include "game/houseads/banner_ads.hpp"
 #include "game/houseads/full_screen_ad.hpp"
-#include "game/houseads/house_ads_settings.hpp"
 #include "game/houseads/network_ads_manager.hpp"
 #include "game/houseads/special_banner_ad.hpp"
 #include "game/houseads/watched_ads_serializer.hpp"
@@ -232,7 +232,7 @@ TEST_F(NetworkAdsManagerTest, TheUrlCarriesEveryKeyAsTheServiceSpellsIt) {
     EXPECT_EQ(m.CreateDownloadAdURL(AdType::OnGameStart, 0),
               "http://127.0.0.1:9/AdsData/GetAdData.php?AdTypeRequest=1&ApplicationID="
               "&ValueOfRequest=0&PlatfromID=1");
-    HouseAdsSettings::Of(*world_).applicationId = "com.springshot.game";
+    Globals::instance()->applicationId = "com.springshot.game";
     EXPECT_EQ(m.CreateDownloadAdURL(AdType::SpecialAd, 12),
               "http://127.0.0.1:9/AdsData/GetAdData.php?AdTypeRequest=3&ApplicationID="
               "com.springshot.game&ValueOfRequest=12&PlatfromID=1");

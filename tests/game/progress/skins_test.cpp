@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "game/foundation/release_settings.hpp"
 #include "game/progress/des.hpp"
 #include "game/progress/encrypted_file.hpp"
 #include "game/progress/record_json.hpp"
-#include "game/progress/release_settings.hpp"
 #include "game/progress/skins_library.hpp"
 #include "game/progress/skins_unlocker.hpp"
 #include "game/progress/user_preferences.hpp"
@@ -177,6 +178,38 @@ TEST_F(SkinsTest, PointsBeyondWhatIsMissingAreCapped) {
     EXPECT_FLOAT_EQ(r.oldProgress, 0.6f);
     EXPECT_EQ(r.progress, 1.0f);
     EXPECT_EQ(Stored(), (Progress{{"b", "c"}, {"c"}, 0}));  // one skin, not two
+}
+
+TEST_F(SkinsTest, TheLargestAmountIsCappedNotWrappedRound) {
+    StoreProgress(R"({"skinsOrder":["b","c"],"skins":["b","c"],"progress":3})");
+    const SkinUnlockProgress r = Unlocker()->IncrementProgress(std::numeric_limits<int>::max());
+    EXPECT_FLOAT_EQ(r.oldProgress, 0.6f);
+    EXPECT_EQ(r.progress, 1.0f);
+    EXPECT_EQ(Owned().Equiped(), "b");
+    EXPECT_EQ(Stored(), (Progress{{"b", "c"}, {"c"}, 0}));
+}
+
+// Quitting, the player record is gone: the skin is not taken off the list without being owned.
+TEST_F(SkinsTest, WithoutAPlayerRecordTheEarnedSkinStaysInTheListForTheNextWin) {
+    StoreProgress(R"({"skinsOrder":["b","c"],"skins":["b","c"],"progress":4})");
+    std::shared_ptr<SkinsUnlocker> unlocker = Unlocker();
+    UserPreferences* preferences = UserPreferences::instance();
+    ASSERT_NE(preferences, nullptr);
+    world->Destroy(preferences->gameObject());
+    world->Step(1.0 / 60.0);
+    ASSERT_EQ(UserPreferences::instance(), nullptr);
+    engine::log::Capture capture;
+    const SkinUnlockProgress r = unlocker->IncrementProgress(1);
+    EXPECT_EQ(r.skin->ID(), "b");
+    EXPECT_EQ(Stored(), (Progress{{"b", "c"}, {"b", "c"}, 5}));
+    EXPECT_EQ(capture.Count(engine::log::Level::Warning, "b"), 1u);
+    // Next run, with a record again: the next win unlocks it.
+    StartApp();
+    const SkinUnlockProgress next = Unlocker()->IncrementProgress(1);
+    EXPECT_EQ(next.skin->ID(), "b");
+    EXPECT_EQ(next.progress, 1.0f);
+    EXPECT_EQ(Owned().Equiped(), "b");
+    EXPECT_EQ(Stored(), (Progress{{"b", "c"}, {"c"}, 0}));
 }
 
 TEST_F(SkinsTest, StoredPointsOutsideTheRangeAreBroughtBackIntoIt) {

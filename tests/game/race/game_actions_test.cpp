@@ -1,4 +1,4 @@
-#include "game/race/game_actions.hpp"
+#include "game/foundation/game_actions.hpp"
 
 #include <gtest/gtest.h>
 

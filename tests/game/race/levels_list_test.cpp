@@ -95,6 +95,7 @@ TEST(ShippedLevelsListTest, PlaysTheSandboxScene) {
     engine::Registry registry;
     engine::RegisterCoreTypes(registry);
     engine::RegisterPathTypes(registry);
+    RegisterFoundationTypes(registry);
     RegisterRaceTypes(registry);
     engine::World world(registry, engine::Project{},
                         engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});

@@ -13,6 +13,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 #include "engine/path/path_types.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/race/race_types.hpp"
 
 namespace racetest {
@@ -22,6 +23,7 @@ protected:
     RaceWorld() {
         engine::RegisterCoreTypes(registry);
         engine::RegisterPathTypes(registry);
+        RegisterFoundationTypes(registry);
         RegisterRaceTypes(registry);
         root = std::filesystem::temp_directory_path() /
                ("springshot_race_" + std::to_string(::getpid()) + "_" +

@@ -1,7 +1,7 @@
 // Spawn points: authored in a level with their paths, and keeping their authored offset when a
 // checkpoint takes them over.
 
-#include "game/race/spawn.hpp"
+#include "game/foundation/spawn.hpp"
 
 #include <vector>
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "game/car/car_fixture.hpp"
+#include "game/foundation/game_actions.hpp"
+#include "game/foundation/spawn.hpp"
+#include "game/foundation/track.hpp"
 #include "game/race/check_point.hpp"
 #include "game/race/finish.hpp"
-#include "game/race/game_actions.hpp"
-#include "game/race/spawn.hpp"
-#include "game/race/track.hpp"
 
 namespace {
 

@@ -143,6 +143,36 @@ TEST_F(LoadingCanvasControllerTest, TwoRequestsInOneFrameLoadOnlyTheFirst) {
     EXPECT_EQ(changes_.size(), 2u);
 }
 
+// A scene that cannot be loaded changes nothing: no change is raised, the one error names the
+// file, the overlay clears over the old scene and the next request is taken.
+TEST_F(LoadingCanvasControllerTest, AFailedLoadRaisesNoChangeAndFadesBackOverTheOldScene) {
+    Write("scenes/broken.json",
+          R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    Boot();
+    LoadingCanvasController::LoadScene("scenes/a.json");
+    world_->Step(kFrame);
+    for (const char* bad : {"scenes/missing.json", "scenes/broken.json"}) {
+        SCOPED_TRACE(bad);
+        engine::log::Capture capture;
+        LoadingCanvasController::LoadSceneAsync(bad);
+        const std::vector<float> alphas = RunFade();
+        ASSERT_FALSE(alphas.empty());
+        EXPECT_FALSE(LoadingCanvasController::instance()->fading());
+        EXPECT_TRUE(changes_.empty());
+        EXPECT_EQ(capture.Count(engine::log::Level::Error), 1u);
+        EXPECT_EQ(capture.Count(engine::log::Level::Error, bad), 1u);
+        EXPECT_FLOAT_EQ(alphas.back(), 0.0f);
+        EXPECT_TRUE(std::is_sorted(std::find(alphas.begin(), alphas.end(), 1.0f), alphas.end(),
+                                   std::greater<float>()));
+        EXPECT_FALSE(RaycasterOn());
+        EXPECT_NE(world_->Find("A"), nullptr);  // the old scene stays
+    }
+    LoadingCanvasController::LoadSceneAsync("scenes/b.json");
+    RunFade();
+    EXPECT_EQ(changes_, std::vector<std::string>{"scenes/b.json"});
+    EXPECT_NE(world_->Find("B"), nullptr);
+}
+
 TEST_F(LoadingCanvasControllerTest, TheGamesTimeScaleDoesNotSlowOrStopTheFade) {
     Boot();
     LoadingCanvasController::LoadSceneAsync("scenes/a.json");

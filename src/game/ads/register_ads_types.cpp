@@ -1,0 +1,13 @@
+#include "game/ads/register_ads_types.hpp"
+
+#include "game/ads/ads_controller.hpp"
+#include "game/ads/mediation_ads_controller.hpp"
+#include "game/ads/null_ads_controller.hpp"
+#include "sdk/ads/sandbox_ads_view.hpp"
+
+void RegisterAdsTypes(engine::Registry& registry) {
+    registry.Register<AdsController>("AdsController");
+    registry.Register<MediationAdsController>("MediationAdsController");
+    registry.Register<NullAdsController>("NullAdsController");
+    registry.Register<sdk::ads::SandboxAdsView>("Sandbox.MediationSdkView");
+}

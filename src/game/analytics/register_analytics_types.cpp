@@ -1,0 +1,7 @@
+#include "game/analytics/register_analytics_types.hpp"
+
+#include "game/analytics/social_sdk_controller.hpp"
+
+void RegisterAnalyticsTypes(engine::Registry& registry) {
+    registry.Register<SocialSdkController>("SocialSdkController");
+}

@@ -1,0 +1,100 @@
+#include "sdk/social/social.hpp"
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/core/asset_database.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/device/device.hpp"
+
+namespace sdk::social {
+
+namespace {
+// The start-up delay of the authored settings, when the assets have them.
+void ReadSettings(engine::World& world, Social& social) {
+    const std::filesystem::path file = world.assets().FileOf(Social::kSettingsPath);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return;
+    try {
+        const engine::Json j = engine::AssetDatabase::ReadJsonFile(file, Social::kSettingsPath);
+        const auto it = j.find("startDelay");
+        if (it == j.end()) return;
+        if (!it->is_number() || it->get<double>() < 0.0) {
+            engine::log::Error("{}: /startDelay must be a number of seconds, 0 or more",
+                               Social::kSettingsPath);
+            return;
+        }
+        social.SetStartDelay(it->get<double>());
+    } catch (const std::exception& e) {
+        engine::log::Error("{}", e.what());
+    }
+}
+}  // namespace
+
+Social& Social::Of(engine::World& world) {
+    Social& social = world.Service<Social>();
+    if (!social.world_) {
+        social.world_ = &world;
+        ReadSettings(world, social);
+    }
+    return social;
+}
+
+Social* Social::SharedInstance() {
+    engine::World* world = engine::World::Current();
+    return world ? &Of(*world) : nullptr;
+}
+
+Social::~Social() {
+    stopping_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void Social::Init(std::function<void()> onInitComplete) {
+    {
+        std::lock_guard lock(lock_);
+        if (onInitComplete) pending_.push_back(std::move(onInitComplete));
+    }
+    if (starting_ || initialized_) return;
+    starting_ = true;
+    const double delay = startDelay_;
+    worker_ = std::thread([this, delay] {
+        // Sleeps in short steps so that a world going away does not wait for the whole delay.
+        const auto due = std::chrono::steady_clock::now() + std::chrono::duration<double>(delay);
+        while (!stopping_ && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!stopping_) initialized_ = true;
+    });
+}
+
+void Social::Pump() {
+    if (!initialized_) return;
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(lock_);
+        due.swap(pending_);
+    }
+    for (auto& callback : due)
+        callback();
+}
+
+bool Social::WaitUntilInitialized(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!initialized_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return initialized_;
+}
+
+void Social::ActivateApp() {
+    ++activations_;
+    engine::log::Info("social: app activated ({} times)", activations_);
+}
+
+void Social::LogAppEvent(const std::string& name, EventParams params) {
+    logged_.push_back(RecordedEvent{name, std::move(params)});
+    if (world_) file_.Append(engine::Device::Of(*world_).persistentDataPath(), {logged_.back()});
+    onLogged.Raise(logged_.back());
+}
+
+}  // namespace sdk::social

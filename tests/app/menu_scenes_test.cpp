@@ -1,0 +1,143 @@
+// The shipped main menu and garage as a player meets them: the autopilot's tap on play opens
+// the level reached, the garage's back button and the back key lead to the menu, the display
+// car wears the equipped skin, and a tap on an owned tile equips it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/autopilot.hpp"
+#include "app/type_registry.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/device/screen.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/tween/tween_system.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/progress/progress_settings.hpp"
+#include "game/progress/skin_setter.hpp"
+#include "game/progress/skins_library.hpp"
+#include "game/progress/user_preferences.hpp"
+#include "game/ui/ui_skins_list.hpp"
+
+namespace {
+
+class MenuScenesTest : public ::testing::Test {
+protected:
+    MenuScenesTest() {
+        app::RegisterAllTypes(registry_);
+        data_ = std::filesystem::temp_directory_path() /
+                ("springshot_menus_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(data_);
+        engine::WorldOptions options;
+        options.assetsRoot = SPRINGSHOT_ASSETS;
+        options.simulatedClock = true;
+        world_ = std::make_unique<engine::World>(
+            registry_, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
+            options);
+        ProgressSettings::Configure(*world_, data_);
+        engine::Screen::Of(*world_).SetSize(1080, 2400);
+        input_ = world_->AddSystem(std::make_unique<engine::Input>());
+        world_->AddSystem(std::make_unique<engine::ui::EventSystem>());
+        world_->AddSystem(std::make_unique<engine::PhysicsWorld>(*world_));
+        world_->AddSystem(std::make_unique<engine::tween::TweenSystem>());
+        library_ = world_->assets().Load<SkinsLibrary>("skins/skins_library.json");
+    }
+    ~MenuScenesTest() override {
+        world_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(data_, ec);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world_->Frame();
+    }
+    std::string Scene() const { return world_->scenes().front()->path(); }
+    // Owns the defaults and lime, lime equipped.
+    void OwnLime() {
+        library_->UnlockDefault();
+        PlayerData::SkinsSaver& skins = UserPreferences::instance()->playerData.skinsManager;
+        skins.Unlock(*library_->Find("lime"));
+        skins.Equip(*library_->Find("lime"));
+        UserPreferences::instance()->Save();
+    }
+    void TapOn(const engine::GameObject& object) {
+        const auto at = object.GetComponent<engine::ui::RectTransform>()->GetScreenRect().center();
+        using K = engine::InputEvent::Kind;
+        input_->Enqueue(engine::InputEvent::Pointer(K::PointerDown, 0, at));
+        Frames(1);
+        input_->Enqueue(engine::InputEvent::Pointer(K::PointerUp, 0, at));
+        Frames(1);
+    }
+    const engine::GameObject& Button(const std::string& name) {
+        for (engine::ui::Button* b : world_->FindObjectsOfType<engine::ui::Button>())
+            if (b->gameObject().name() == name) return b->gameObject();
+        ADD_FAILURE() << "no button " << name;
+        return world_->FindObjectOfType<engine::ui::Button>()->gameObject();
+    }
+    std::string DisplayCarMaterial() {
+        auto* setter = world_->FindObjectOfType<SkinSetter>();
+        auto* body = setter->gameObject().GetComponentInChildren<engine::MeshRenderer>();
+        return body->sharedMaterial ? body->sharedMaterial->name() : "";
+    }
+
+    engine::Registry registry_;
+    std::filesystem::path data_;
+    std::unique_ptr<engine::World> world_;
+    engine::Input* input_ = nullptr;
+    std::shared_ptr<SkinsLibrary> library_;
+};
+
+TEST_F(MenuScenesTest, TheAutopilotTapsPlayAndTheLevelReachedOpens) {
+    input_->AddSource(std::make_unique<app::Autopilot>());
+    ASSERT_FALSE(world_->LoadScene("scenes/MainMenu.json"));
+    Frames(20);
+    EXPECT_EQ(Scene(), "scenes/MainMenu.json") << "the menu settles first";
+    Frames(40);
+    EXPECT_EQ(Scene(), "scenes/sandbox.json");
+}
+
+TEST_F(MenuScenesTest, GarageAndBackLeadBetweenTheMenuAndTheGarage) {
+    ASSERT_FALSE(world_->LoadScene("scenes/MainMenu.json"));
+    Frames(30);
+    TapOn(Button("Garage"));
+    Frames(3);
+    ASSERT_EQ(Scene(), "scenes/Garage.json");
+    Frames(30);
+    TapOn(Button("Back"));
+    Frames(3);
+    ASSERT_EQ(Scene(), "scenes/MainMenu.json");
+    ASSERT_FALSE(world_->LoadScene("scenes/Garage.json"));
+    Frames(30);
+    input_->Enqueue(
+        engine::InputEvent::Key(engine::InputEvent::Kind::KeyDown, engine::KeyCode::Escape));
+    Frames(3);
+    EXPECT_EQ(Scene(), "scenes/MainMenu.json") << "the back key";
+}
+
+TEST_F(MenuScenesTest, TheGarageShowsTheEquippedSkinAndATapEquipsAnOwnedOne) {
+    OwnLime();
+    ASSERT_FALSE(world_->LoadScene("scenes/Garage.json"));
+    Frames(2);
+    EXPECT_EQ(DisplayCarMaterial(), "skin_lime");
+    UI_SkinsList* list = world_->FindObjectOfType<UI_SkinsList>();
+    ASSERT_EQ(list->tiles().size(), library_->Skins().size());
+    // The first tile is the red default skin, owned.
+    TapOn(list->tiles()[0]->gameObject());
+    EXPECT_EQ(UserPreferences::instance()->playerData.skinsManager.Equiped(), "classic_red");
+    EXPECT_EQ(DisplayCarMaterial(), "skin_classic_red");
+    EXPECT_TRUE(list->tiles()[0]->selectedPanel->activeSelf());
+    // A locked tile does nothing.
+    TapOn(list->tiles().back()->gameObject());
+    EXPECT_EQ(UserPreferences::instance()->playerData.skinsManager.Equiped(), "classic_red");
+}
+
+}  // namespace
