@@ -9,6 +9,7 @@
 #include "engine/core/scene_builder.hpp"
 #include "engine/core/world.hpp"
 #include "game/localisation/localisation_check.hpp"
+#include "level_builder.hpp"
 
 namespace app {
 
@@ -24,7 +25,8 @@ int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& 
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         const std::string rel = it->path().lexically_relative(assetsDir).generic_string();
-        if (rel != "project.json") files.push_back(rel);
+        // Level descriptions are the builder's input, checked below through their builds.
+        if (rel != "project.json" && rel.rfind("levels/src/", 0) != 0) files.push_back(rel);
     }
     std::sort(files.begin(), files.end());
 
@@ -53,6 +55,10 @@ int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& 
             engine::log::Error("{}", e.what());
             ++failures;
         }
+    }
+    for (const std::string& problem : levels::CheckBuilt(assetsDir)) {
+        engine::log::Error("{}", problem);
+        ++failures;
     }
     std::printf("assets check: %zu files, %d bad, %d text problems\n", files.size(), failures,
                 textProblems);

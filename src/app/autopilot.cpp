@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
@@ -43,23 +44,33 @@ const engine::TrackPath* PathFor(CarController& car, engine::World& world) {
     return nearest;
 }
 
-// Whether there is ground under every step of the straight line from `from` to `to` and
-// `overrun` beyond it.
+// Whether there is ground under the straight line from `from` to `to` and `overrun` beyond it,
+// but for stretches no longer than `jumpable` that a flick hops over.
 bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vector3& from,
-                     const Vector3& to, float overrun) {
+                     const Vector3& to, float overrun, float jumpable) {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
     Vector3 along{to.x - from.x, 0.0f, to.z - from.z};
     const float length = glm::length(along);
     if (!physics || length < 1e-3f) return true;
     along /= length;
     constexpr float kStep = 0.4f;
+    float missing = 0.0f;
     for (float d = kStep; d <= length + overrun; d += kStep) {
         const Vector3 probe = from + along * d + Vector3(0.0f, 2.0f, 0.0f);
-        if (!physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
-                              engine::QueryTriggerInteraction::Ignore))
-            return false;
+        if (physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
+                             engine::QueryTriggerInteraction::Ignore)) {
+            missing = 0.0f;
+        } else if ((missing += kStep) > jumpable || d > length) {
+            return false;  // too wide to hop, or no ground to land on
+        }
     }
     return true;
+}
+
+// An error of at most `limit` either way, small ones more likely than large (the mean of two
+// uniform draws), as a hand's misses are.
+float HumanError(float limit) {
+    return limit * (engine::Random::Range(-1.0f, 1.0f) + engine::Random::Range(-1.0f, 1.0f)) * 0.5f;
 }
 
 // The button whose click is bound to `operation` of `target`, when one is on screen.
@@ -74,6 +85,11 @@ engine::ui::Button* ButtonBoundTo(engine::World& world, const engine::Object& ta
 }
 
 }  // namespace
+
+float Autopilot::Settings::Scaled(float poor, float good) const {
+    const float s = std::clamp(skill, 0.0f, 1.0f);
+    return poor + (good - poor) * s;
+}
 
 bool Autopilot::PlayFromMenu(engine::World& world) {
     UI_MainMenu* menu = world.FindObjectOfType<UI_MainMenu>();
@@ -116,15 +132,25 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {
-        readyFrames_ = 0;
+        readyFor_ = 0.0f;
+        reaction_ = -1.0f;
         return;
     }
-    if (++readyFrames_ < settings_.settleFrames) return;
-    readyFrames_ = 0;
+    if (reaction_ < 0.0f) {
+        const float mean = settings_.Scaled(settings_.slowReaction, settings_.quickReaction);
+        reaction_ = mean * (1.0f + engine::Random::Range(-settings_.reactionSpread,
+                                                         settings_.reactionSpread));
+    }
+    readyFor_ += static_cast<float>(world.time().unscaledDeltaTime);
+    if (readyFor_ < reaction_) return;
     if (PlanDrag(*car, world)) {
-        waitedFrames_ = 0;
+        waited_ = 0.0f;
+        readyFor_ = 0.0f;
+        reaction_ = -1.0f;
     } else {
-        waitedFrames_ += settings_.settleFrames;
+        // Watching the gap: look again shortly.
+        waited_ += readyFor_ - reaction_ + settings_.lookAgain;
+        readyFor_ = reaction_ - settings_.lookAgain;
     }
 }
 
@@ -134,7 +160,7 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     if (!path || !flickInput) return true;
     const Vector3 at = car.transform().position();
     const PlayerMovement* movement = car.movement.get();
-    const bool patient = movement && waitedFrames_ < settings_.patienceFrames;
+    const bool patient = movement && waited_ < settings_.patience;
 
     // The furthest point ahead within reach with ground all the way to it; else, out of
     // patience, any point within reach; else the first one ahead, aimed at from reach.
@@ -148,7 +174,8 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         if (d > settings_.reach) continue;
         if (!reachable || p.z > reachable->z) reachable = &p;
         if (patient && (!target || p.z > target->z) &&
-            GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun))
+            GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun,
+                            settings_.jumpable))
             target = &p;
     }
     if (!target && patient && reachable) return false;  // a gap: wait for ground
@@ -158,9 +185,15 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
 
     const Vector3 toTarget{target->x - at.x, 0.0f, target->z - at.z};
     const float distance = std::min(glm::length(toTarget), settings_.reach);
-    const float strength = std::clamp(distance / settings_.fullDragDistance, 0.2f, 1.0f);
+    const float strengthError =
+        settings_.Scaled(settings_.poorStrengthError, settings_.goodStrengthError);
+    const float headingError =
+        settings_.Scaled(settings_.poorHeadingError, settings_.goodHeadingError);
+    const float strength = std::clamp(
+        distance / settings_.fullDragDistance * (1.0f + HumanError(strengthError)), 0.2f, 1.0f);
     const float heading =
-        std::clamp(engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp),
+        std::clamp(engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp) +
+                       HumanError(headingError),
                    -flickInput->maximalAngle, flickInput->maximalAngle);
     const Vector3 s = engine::RotateAroundUp(engine::kVectorForward, heading) * strength;
 
@@ -174,8 +207,11 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     using Kind = engine::InputEvent::Kind;
     planned_.push_back(engine::InputEvent::Pointer(Kind::PointerDown, 0, press));
     planned_.push_back(engine::InputEvent::Pointer(Kind::PointerMove, 0, start));
-    for (int i = 1; i <= settings_.dragFrames; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(settings_.dragFrames);
+    const float frame = std::max(1e-3f, static_cast<float>(world.time().unscaledDeltaTime));
+    const int dragFrames = std::max(
+        2, static_cast<int>(settings_.Scaled(settings_.slowDrag, settings_.quickDrag) / frame));
+    for (int i = 1; i <= dragFrames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(dragFrames);
         planned_.push_back(
             engine::InputEvent::Pointer(Kind::PointerMove, 0, start + (end - start) * t));
     }

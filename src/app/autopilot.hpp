@@ -7,6 +7,12 @@
 // now and then, should a fade have swallowed the tap). As a
 // person would, it only aims where there is ground all the way: before a gap it waits for a
 // moving platform to bridge it, and rides the platform until the far side is in reach.
+//
+// It plays like a person rather than a machine: it reacts a moment after the car can be flicked
+// again, takes its time over the drag, and misses the aim by a little in heading and strength.
+// `skill` (0 poorly .. 1 well) scales the reaction time and the aiming error between the two
+// ends below; each flick draws its own reaction and error from the game's random source, so a
+// seed replays the same run.
 
 #include <deque>
 
@@ -24,17 +30,35 @@ public:
         float reach = 9.0f;
         // Distance a full drag carries the car on flat track.
         float fullDragDistance = 10.0f;
-        // Frames the car must stay flickable before a drag starts, so it has settled.
-        int settleFrames = 3;
-        // Frames over which the finger moves back.
-        int dragFrames = 8;
+        // 0 plays poorly, 1 well.
+        float skill = 0.5f;
+        // Seconds from the car being flickable to the finger going down, at skill 0 and at 1;
+        // each reaction varies by `reactionSpread` either way.
+        float slowReaction = 0.9f;
+        float quickReaction = 0.3f;
+        float reactionSpread = 0.3f;
+        // Seconds the finger takes to pull back, at skill 0 and at 1.
+        float slowDrag = 0.45f;
+        float quickDrag = 0.2f;
+        // Largest error of the flick's heading (degrees) and strength (fraction of it), at
+        // skill 0 and at 1; most flicks miss by less (the error leans towards zero).
+        float poorHeadingError = 14.0f;
+        float goodHeadingError = 3.0f;
+        float poorStrengthError = 0.3f;
+        float goodStrengthError = 0.06f;
+        // Seconds between two looks for ground while waiting at a gap.
+        float lookAgain = 0.1f;
         // Ground looked for beyond the aimed-at point, where the car may slide on to.
         float overrun = 1.0f;
-        // Frames waited for ground before aiming at the path regardless.
-        int patienceFrames = 600;
+        // Gaps up to this long are hopped over rather than waited at.
+        float jumpable = 3.2f;
+        // Seconds waited for ground before aiming at the path regardless.
+        float patience = 4.0f;
         // Frames the main menu is shown before its play button is tapped, and between taps.
         int menuSettleFrames = 30;
         int menuRetryFrames = 120;
+
+        float Scaled(float poor, float good) const;
     };
 
     Autopilot() = default;
@@ -52,9 +76,11 @@ private:
 
     Settings settings_;
     std::deque<engine::InputEvent> planned_;  // one event a frame
-    int readyFrames_ = 0;
+    // Time the car has been flickable, and how long this reaction takes; below 0: not drawn.
+    float readyFor_ = 0.0f;
+    float reaction_ = -1.0f;
+    float waited_ = 0.0f;  // ready, but no ground to aim at
     int menuFrames_ = 0;
-    int waitedFrames_ = 0;  // ready, but no ground to aim at
 };
 
 }  // namespace app

@@ -26,6 +26,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     auto* framesOption = cli.add_option("--frames", frames, "Frames to run before exiting");
     cli.add_option("--screenshot", o.screenshot, "Save the last rendered frame as a PNG file");
     cli.add_flag("--autoplay", o.autoplay, "Drive the player's car with the autopilot");
+    cli.add_option("--autoplay-skill", o.autoplaySkill,
+                   "How well the autopilot plays, 0 (poorly) to 1 (well); default 0.5")
+        ->check(CLI::Range(0.0f, 1.0f));
     cli.add_option("--trace", o.trace,
                    "Write every game event and scene load as a JSON line to FILE (- for stdout)");
     cli.add_option("--device", o.device, "Device to behave as: desktop, android or ios")

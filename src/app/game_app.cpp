@@ -38,6 +38,7 @@
 #include "game/houseads/house_ads_settings.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/saves_report.hpp"
+#include "sdk/ads/mediation_sdk.hpp"
 #include "sdk/haptics/haptics.hpp"
 
 #ifndef SPRINGSHOT_ASSETS_DIR
@@ -82,6 +83,19 @@ bool CanWriteOutput(const char* what, const std::filesystem::path& file) {
     return false;
 }
 
+// What to type instead, as a whole command: the offscreen mode needs a number of frames.
+void NoDisplayHint() {
+    std::error_code ec;
+    std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec || self.empty()) self = "springshot";
+    std::fprintf(stderr,
+                 "springshot: to draw without a display, give --offscreen and a number of "
+                 "frames, for example\n"
+                 "    %s --offscreen --frames 600 --screenshot shot.png\n"
+                 "springshot: or run without drawing: --headless --frames N\n",
+                 self.c_str());
+}
+
 int Play(const Options& o, const std::filesystem::path& assetsDir, const engine::Registry& registry,
          engine::Project project) {
     if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
@@ -113,6 +127,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         window = engine::Window::Open(windowOptions, error);
         if (!window) {
             std::fprintf(stderr, "springshot: %s\n", error.c_str());
+            if (o.mode == Mode::Windowed && error.rfind("no display", 0) == 0) NoDisplayHint();
             return 1;
         }
         engine::log::Info("rendering with {}", window->Describe());
@@ -140,6 +155,8 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     // The project's frame rate until the game's own settings choose one.
     device.SetTargetFrameRate(world.project().targetFrameRate);
     sdk::haptics::Haptics::Of(world).Configure(sdk::haptics::SettingsForDevice(o.device));
+    // Only a window has a person to close an advert; elsewhere adverts close by themselves.
+    sdk::ads::MediationSdk::Of(world).SetInteractive(o.mode == Mode::Windowed);
     device.SetPersistentDataPath(storage);
     // Runs without a display open no browser; the links they would open go to the log.
     if (o.mode != Mode::Windowed)
@@ -156,7 +173,11 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (window) input->AddSource(std::make_unique<engine::SdlInputSource>(window->sdl()));
     // Right after the input it reads; canvases draw themselves through the renderer.
     world.AddSystem(std::make_unique<engine::ui::EventSystem>());
-    if (o.autoplay) input->AddSource(std::make_unique<Autopilot>());
+    if (o.autoplay) {
+        Autopilot::Settings autopilot;
+        autopilot.skill = o.autoplaySkill;
+        input->AddSource(std::make_unique<Autopilot>(autopilot));
+    }
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
     // Web transfers move on once a frame, never waiting.
     world.AddSystem(std::make_unique<engine::net::WebClient>());

@@ -7,9 +7,12 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/world.hpp"
+#include "game/ads/ads_controller.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/progress/skin_data.hpp"
+#include "sdk/metrics/metrics.hpp"
+#include "sdk/social/social.hpp"
 
 namespace app {
 
@@ -28,6 +31,13 @@ enum Key : char {
     kHideMenu,
     kFailedPanel,
     kSceneLoaded,
+    kInterstitialOpen,
+    kInterstitialClosed,
+    kRewardedStarted,
+    kRewardedWatched,
+    kRewardedClosed,
+    kMetricsEvent,
+    kSocialEvent,
     kKeyCount
 };
 const char kKeys[kKeyCount] = {};
@@ -81,6 +91,30 @@ bool Trace::Open(const std::string& target, engine::World& world) {
                                [this](engine::Scene& scene, engine::LoadSceneMode) {
                                    Write("SceneLoaded", {{"scene", scene.path()}});
                                });
+    // Adverts as the ads facade reports them, and every analytics event each SDK receives.
+    auto advert = [this](const char* event, const char* kind) {
+        return [this, event, kind] { Write(event, {{"ad", kind}}); };
+    };
+    AdsController::OnInterstitialAdOpen.Register(me, &kKeys[kInterstitialOpen],
+                                                 advert("AdShown", "interstitial"));
+    AdsController::OnInterstitialAdClosed.Register(me, &kKeys[kInterstitialClosed],
+                                                   advert("AdClosed", "interstitial"));
+    AdsController::OnRewardedAdStarted.Register(me, &kKeys[kRewardedStarted],
+                                                advert("AdShown", "rewarded"));
+    AdsController::OnRewardedAdWatched.Register(me, &kKeys[kRewardedWatched],
+                                                advert("AdRewarded", "rewarded"));
+    AdsController::OnRewardedAdClosed.Register(me, &kKeys[kRewardedClosed],
+                                               advert("AdClosed", "rewarded"));
+    auto analytics = [this](const char* sdk) {
+        return [this, sdk](const sdk::RecordedEvent& e) {
+            Write("AnalyticsEvent", {{"sdk", sdk},
+                                     {"name", e.name},
+                                     {"params", engine::Json::parse(e.params.ToJson().dump())}});
+        };
+    };
+    sdk::metrics::Metrics::Of(world).onReported.Register(me, &kKeys[kMetricsEvent],
+                                                         analytics("metrics"));
+    sdk::social::Social::Of(world).onLogged.Register(me, &kKeys[kSocialEvent], analytics("social"));
     return true;
 }
 
@@ -102,6 +136,13 @@ void Trace::Close() {
     GameActions::OnLevelRestarted.Unregister(me, &kKeys[kRestarted]);
     GameActions::UI::HideMenu.Unregister(me, &kKeys[kHideMenu]);
     GameActions::UI::FailedPanelCompleted.Unregister(me, &kKeys[kFailedPanel]);
+    AdsController::OnInterstitialAdOpen.Unregister(me, &kKeys[kInterstitialOpen]);
+    AdsController::OnInterstitialAdClosed.Unregister(me, &kKeys[kInterstitialClosed]);
+    AdsController::OnRewardedAdStarted.Unregister(me, &kKeys[kRewardedStarted]);
+    AdsController::OnRewardedAdWatched.Unregister(me, &kKeys[kRewardedWatched]);
+    AdsController::OnRewardedAdClosed.Unregister(me, &kKeys[kRewardedClosed]);
+    sdk::metrics::Metrics::Of(*world_).onReported.Unregister(me, &kKeys[kMetricsEvent]);
+    sdk::social::Social::Of(*world_).onLogged.Unregister(me, &kKeys[kSocialEvent]);
     world_->sceneLoaded.Unregister(me, &kKeys[kSceneLoaded]);
     world_ = nullptr;
     if (out_) std::fflush(out_);

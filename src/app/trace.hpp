@@ -1,9 +1,13 @@
 #pragma once
-// `--trace FILE`: one JSON line for every event raised on the game's hub and for every scene
-// load, so that a run can be followed and checked from outside:
+// `--trace FILE`: one JSON line for every event raised on the game's hub, for every scene load,
+// for each advert shown, closed or rewarded and for each analytics event an SDK receives, so
+// that a run can be followed and checked from outside:
 //
 //   {"frame": 812, "time": 13.53, "event": "OnFinishEnter",
 //    "car": {"id": 3, "name": "car_bot", "bot": true}}
+//   {"frame": 1900, "time": 31.67, "event": "AdShown", "ad": "interstitial"}
+//   {"frame": 1900, "time": 31.67, "event": "AnalyticsEvent", "sdk": "social",
+//    "name": "video_ads_started", "params": {"ad_type": "interstitial", ...}}
 //
 // A car's id is given the first time the car appears and is never reused in the run, so a
 // re-created car has a new one.

@@ -102,7 +102,7 @@ TEST_F(MenuScenesTest, TheAutopilotTapsPlayAndTheLevelReachedOpens) {
     Frames(20);
     EXPECT_EQ(Scene(), "scenes/MainMenu.json") << "the menu settles first";
     Frames(40);
-    EXPECT_EQ(Scene(), "scenes/sandbox.json");
+    EXPECT_EQ(Scene(), "scenes/levels/level_01.json");
 }
 
 TEST_F(MenuScenesTest, GarageAndBackLeadBetweenTheMenuAndTheGarage) {

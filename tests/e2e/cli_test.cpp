@@ -109,7 +109,8 @@ TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
         if (e["event"] == "SceneLoaded") scenes.push_back(e["scene"]);
         if (e["event"] == "OnFinishEnter" && !e["car"]["bot"].get<bool>()) playerFinished = true;
     }
-    EXPECT_EQ(scenes, (std::vector<std::string>{"scenes/MainMenu.json", "scenes/sandbox.json"}));
+    EXPECT_EQ(scenes,
+              (std::vector<std::string>{"scenes/MainMenu.json", "scenes/levels/level_01.json"}));
     EXPECT_TRUE(playerFinished) << r.out;
 }
 

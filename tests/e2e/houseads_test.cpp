@@ -30,7 +30,7 @@ std::string Slurp(const fs::path& p) {
 
 // The example scenario: a full-screen start advert and a special banner.
 json Scenario() {
-    std::ifstream in(std::string(SPRINGSHOT_SOURCE) + "/tools/houseads-server/example.json");
+    std::ifstream in(std::string(SPRINGSHOT_SOURCE_DIR) + "/tools/houseads-server/example.json");
     return json::parse(in);
 }
 

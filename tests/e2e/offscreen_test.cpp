@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -122,12 +123,25 @@ protected:
         std::ofstream(fs::path(DataDir()) / "userPreferences.dat", std::ios::binary)
             << UserPreferences::Encode(record, "Hv7nRx2c");
     }
-    engine::Image Shoot(const std::string& scene, int w, int h) {
-        const std::string name = scene + "_" + std::to_string(w) + "x" + std::to_string(h);
+    engine::Image Shoot(const std::string& scene, int w, int h, const std::string& language = "") {
+        const std::string name = scene + "_" + std::to_string(w) + "x" + std::to_string(h) +
+                                 (language.empty() ? "" : "_" + language);
         const fs::path shot = dir_ / (name + ".png");
-        const RunResult r = Run({"--offscreen", "--scene", "scenes/" + scene + ".json", "--frames",
-                                 "20", "--window-size", std::to_string(w) + "x" + std::to_string(h),
-                                 "--screenshot", shot.string(), "--data-dir", DataDir()});
+        std::vector<std::string> args = {"--offscreen",
+                                         "--scene",
+                                         "scenes/" + scene + ".json",
+                                         "--frames",
+                                         "20",
+                                         "--window-size",
+                                         std::to_string(w) + "x" + std::to_string(h),
+                                         "--screenshot",
+                                         shot.string(),
+                                         "--data-dir",
+                                         DataDir()};
+        // "xx" is warned about; the clean run asked for below is one without errors then.
+        if (!language.empty())
+            args.insert(args.end(), {"--language", language, "--log-level", "error"});
+        const RunResult r = Run(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "") << "a clean run";
         if (const char* keep = std::getenv("SPRINGSHOT_KEEP_SCREENSHOTS"))
@@ -155,6 +169,7 @@ protected:
     }
     static bool Green(const std::uint8_t* p) { return p[1] > 150 && p[0] < 110 && p[2] < 140; }
     static bool Bright(const std::uint8_t* p) { return p[0] + p[1] + p[2] > 600; }
+    static bool White(const std::uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
 };
 
 TEST_F(MenuScreens, TheMainMenuShowsItsButtonsAboveTheBannerPlaces) {
@@ -167,6 +182,25 @@ TEST_F(MenuScreens, TheMainMenuShowsItsButtonsAboveTheBannerPlaces) {
         // Nothing but the sky in the strip of the banners below it.
         EXPECT_EQ(Count(img, 0, 400, 500, 200, Green), 0) << w << "x" << h;
     }
+}
+
+// The play button's label in each language: words of their own, drawn inside the button; a
+// language without a document shows the English one.
+TEST_F(MenuScreens, TheMainMenuSpeaksEachLanguage) {
+    std::map<std::string, int> label;
+    for (const char* language : {"en", "de", "ru", "tr", "xx"}) {
+        const engine::Image img = Shoot("MainMenu", 540, 960, language);
+        if (img.empty()) continue;
+        label[language] = Count(img, 0, 790, 200, 40, White);
+        EXPECT_GT(label[language], 200) << language;
+        // Nothing of the label spills over the button's rounded ends.
+        EXPECT_EQ(Count(img, -270, 790, 12, 40, White) + Count(img, 270, 790, 12, 40, White), 0)
+            << language;
+    }
+    EXPECT_NE(label["de"], label["en"]);
+    EXPECT_NE(label["ru"], label["en"]);
+    EXPECT_NE(label["tr"], label["en"]);
+    EXPECT_EQ(label["xx"], label["en"]);
 }
 
 TEST_F(MenuScreens, TheGarageShowsLockedUnlockedAndSelectedTiles) {
@@ -294,7 +328,9 @@ TEST_F(Rendered, WindowedWithoutADisplaySuggestsTheOtherModes) {
         Run({"--scene", "scenes/sandbox.json", "--frames", "1", "--data-dir", DataDir()}, true);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("--offscreen or --headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--offscreen --frames 600 --screenshot shot.png"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--headless --frames N"), std::string::npos) << r.err;
 }
 
 TEST_F(Rendered, RenderingOptionsThatCannotWorkAreUsageErrors) {

@@ -1,15 +1,19 @@
 #pragma once
-// What the physics world keeps for each body and collider, next to Bullet's objects. Private to
-// src/engine/physics: nothing outside includes Bullet.
+// What the physics world keeps for each body and collider, next to Bullet's objects, and the
+// pieces its files share. Private to src/engine/physics: nothing outside includes Bullet.
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/mesh.hpp"
 #include "engine/physics/collider.hpp"
+#include "engine/physics/collision.hpp"
+#include "engine/physics/physics_types.hpp"
 #include "engine/physics/rigidbody.hpp"
 
 namespace engine::detail {
@@ -29,6 +33,37 @@ inline Quaternion FromBt(const btQuaternion& q) {
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
     return btTransform(ToBt(q), ToBt(p));
 }
+
+// Puts a Bullet object at `pose` with nothing to interpolate from: a teleport, not a sweep.
+inline void SetPose(btCollisionObject& object, const btTransform& pose) {
+    object.setWorldTransform(pose);
+    object.setInterpolationWorldTransform(pose);
+}
+
+// Stops the held axes of a body's linear and angular velocity.
+inline void StopFrozenAxes(RigidbodyConstraints held, btVector3& velocity,
+                           btVector3& angularVelocity) {
+    for (int k = 0; k < 3; ++k) {
+        if (FreezesPosition(held, k)) velocity[k] = 0;
+        if (FreezesRotation(held, k)) angularVelocity[k] = 0;
+    }
+}
+
+// Removes element `i` by moving the last one into its place, and keeps each state's own index
+// right. The removed state is handed back so that it lives until the caller is done with it.
+template <class State>
+std::unique_ptr<State> SwapRemove(std::vector<std::unique_ptr<State>>& states, size_t i) {
+    std::unique_ptr<State> gone = std::move(states[i]);
+    if (i + 1 != states.size()) {
+        states[i] = std::move(states.back());
+        states[i]->index = i;
+    }
+    states.pop_back();
+    return gone;
+}
+
+// Contact points further apart than this do not count as touching.
+constexpr float kContactOffset = 0.01f;
 
 // Local values of an object and its ancestors as last seen, to notice moves and re-parenting
 // without recomputing world poses every step.
@@ -56,6 +91,10 @@ struct PhysicsObject {
     explicit PhysicsObject(Kind k) : kind(k) {}
     Kind kind;
 };
+
+inline const PhysicsObject* Info(const btCollisionObject* o) {
+    return static_cast<const PhysicsObject*>(o->getUserPointer());
+}
 
 // A mesh's triangles in the form Bullet reads, scaled, shared by every collider of that mesh and
 // scale. Bullet's scaled-mesh wrapper turns ray normals wrongly under non-uniform scales, so the
@@ -160,6 +199,38 @@ struct BodyState : PhysicsObject {
         const btQuaternion q = ToBt(rotation);
         return btTransform(q, ToBt(position) + btMatrix3x3(q) * ToBt(com));
     }
+    // The body's transform for where its object's transform now is.
+    btTransform BodyPoseOfObject() const {
+        const Transform& t = object().transform();
+        return BodyPose(t.position(), t.rotation());
+    }
+    // Where MovePosition and MoveRotation ask the body to be after this step; an axis not asked
+    // for keeps the object's current value.
+    btTransform MoveTarget() const {
+        const btTransform now = ObjectPose();
+        return BodyPose(movePosition ? targetPosition : FromBt(now.getOrigin()),
+                        moveRotation ? targetRotation : FromBt(now.getRotation()));
+    }
+};
+
+// The collider of a contact or hit on `o`; for a body, `child` picks the compound child.
+ColliderState* ColliderOf(const btCollisionObject* o, int child);
+
+// Two colliders touching after a step, by instance ids.
+struct PairRecord {
+    std::int64_t a = 0, b = 0;  // instance ids, a < b
+    bool trigger = false;
+    Ref<Collider> first, second;
+};
+
+struct Report {
+    enum class Phase { Enter, Stay, Exit };
+    Phase phase = Phase::Enter;
+    bool trigger = false;
+    Ref<Collider> first, second;
+    std::vector<ContactPoint> contacts;  // seen from `first`
+    Vector3 relativeVelocity{0.0f};      // first minus second
+    Vector3 impulse{0.0f};               // on first
 };
 
 }  // namespace engine::detail

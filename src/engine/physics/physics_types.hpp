@@ -42,6 +42,24 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
 }
+// Whether movement along world axis 0, 1 or 2 (x, y, z) is held.
+constexpr bool FreezesPosition(RigidbodyConstraints set, int axis) {
+    constexpr RigidbodyConstraints kAxes[] = {RigidbodyConstraints::FreezePositionX,
+                                              RigidbodyConstraints::FreezePositionY,
+                                              RigidbodyConstraints::FreezePositionZ};
+    return HasFlag(set, kAxes[axis]);
+}
+// Whether turning about world axis 0, 1 or 2 (x, y, z) is held.
+constexpr bool FreezesRotation(RigidbodyConstraints set, int axis) {
+    constexpr RigidbodyConstraints kAxes[] = {RigidbodyConstraints::FreezeRotationX,
+                                              RigidbodyConstraints::FreezeRotationY,
+                                              RigidbodyConstraints::FreezeRotationZ};
+    return HasFlag(set, kAxes[axis]);
+}
+// Whether turning is held about every axis, so the rotation stays exactly as it was.
+constexpr bool FreezesAllRotation(RigidbodyConstraints set) {
+    return (set & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation;
+}
 
 // Whether a query sees trigger colliders; UseGlobal follows PhysicsWorld::queriesHitTriggers.
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };

@@ -51,14 +51,10 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     SettingsChanged();
     if (!state_) return;
     // Held axes stop at once, not only from the next step.
-    using RC = RigidbodyConstraints;
     btRigidBody& body = *state_->body;
     btVector3 v = body.getLinearVelocity();
     btVector3 w = body.getAngularVelocity();
-    for (int k = 0; k < 3; ++k) {
-        if (HasFlag(constraints, static_cast<RC>(2 << k))) v[k] = 0;
-        if (HasFlag(constraints, static_cast<RC>(16 << k))) w[k] = 0;
-    }
+    detail::StopFrozenAxes(constraints, v, w);
     body.setLinearVelocity(v);
     body.setAngularVelocity(w);
 }

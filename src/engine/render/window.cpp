@@ -21,8 +21,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = options.offscreen ? std::string("cannot start offscreen video: ") + SDL_GetError()
-                                  : std::string("no display found (") + SDL_GetError() +
-                                        "); run with --offscreen or --headless";
+                                  : std::string("no display found (") + SDL_GetError() + ")";
         return nullptr;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -30,7 +29,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (!options.offscreen && displayless) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error = "no display found; run with --offscreen or --headless";
+        error = "no display found";
         return nullptr;
     }
 

@@ -8,6 +8,7 @@
 #include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "game/bots/bot_tuning.hpp"
 #include "game/foundation/list_extension.hpp"
 
 namespace {
@@ -36,6 +37,15 @@ void AIInput::SetPath(engine::TrackPath* newPath) {
     if (!newPath)
         newPath = ListExtension::GetRandom(world().FindObjectsOfType<engine::TrackPath>());
     TrackPath = newPath;
+    // The race controller sets the path before the bot starts, so the rhythm factors of Start
+    // vary the path's own pace.
+    if (const BotTuning* tuning =
+            newPath ? newPath->gameObject().GetComponent<BotTuning>() : nullptr) {
+        FlickingTime = tuning->FlickingTime;
+        FlickingDelay = tuning->FlickingDelay;
+        MoveDelay = tuning->MoveDelay;
+        ErrorVector = tuning->ErrorVector;
+    }
     // One moving routine per bot: a second path replaces the first one's walk.
     StopRoutine(movingRoutine);
     movingRoutine = StartRoutine(MovingRoutine());

@@ -1,7 +1,9 @@
 #include "game/localisation/localisation_check.hpp"
 
+#include <cctype>
 #include <set>
 
+#include "engine/ui/text.hpp"
 #include "game/localisation/localized_string.hpp"
 
 namespace {
@@ -24,9 +26,25 @@ std::string Quoted(const std::vector<std::string>& names) {
     return out;
 }
 
+// Words, in any script; digits, signs and placeholders alone need no translation.
+bool HasWords(const std::string& text) {
+    for (unsigned char c : text) {
+        if (std::isalpha(c) || c >= 0x80) return true;
+    }
+    return false;
+}
+
 void CheckObject(const engine::GameObject& object, const std::string& path,
                  const std::string& where, std::vector<std::string>& problems) {
-    for (const LocalizedString* label : object.GetComponents<LocalizedString>()) {
+    const std::vector<LocalizedString*> labels = object.GetComponents<LocalizedString>();
+    if (labels.empty()) {
+        for (const engine::ui::Text* text : object.GetComponents<engine::ui::Text>()) {
+            if (HasWords(text->text))
+                problems.push_back(where + ": " + path + ": the text \"" + text->text +
+                                   "\" shows in every language; give it a LocalizedString");
+        }
+    }
+    for (const LocalizedString* label : labels) {
         const std::string at = where + ": " + path + ": ";
         const LanguageController* controller = label->languageController.get();
         if (!controller) {

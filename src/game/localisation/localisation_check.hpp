@@ -1,7 +1,8 @@
 #pragma once
 // What `springshot assets check` asks of the texts: every language document holds the same
-// sections as the first (English) one, and every label of a scene or prefab names a section
-// that every language of its controller has. Each problem is one line naming where it is.
+// sections as the first (English) one, every label of a scene or prefab names a section that
+// every language of its controller has, and no text with words skips the language documents.
+// Each problem is one line naming where it is.
 
 #include <string>
 #include <vector>

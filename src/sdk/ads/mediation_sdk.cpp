@@ -22,8 +22,7 @@ MediationSdk& MediationSdk::Of(engine::World& world) {
     MediationSdk& sdk = world.Service<MediationSdk>();
     if (!sdk.world_) {
         sdk.world_ = &world;
-        const std::string file = world.assets().FileOf(SandboxSettings::kPath).string();
-        sdk.Configure(SandboxSettings::Read(file, SandboxSettings::kPath));
+        sdk.Configure(SandboxSettings::ReadFrom(world));
     }
     return sdk;
 }
@@ -37,9 +36,9 @@ MediationSdk::~MediationSdk() {
     StopBannerWorker();
 }
 
-void MediationSdk::Configure(const SandboxSettings& settings) {
+void MediationSdk::Configure(const SandboxNetwork& settings) {
     settings_ = settings;
-    random_.seed(settings.seed);
+    random_.seed(static_cast<std::uint64_t>(settings.seed));
 }
 
 double MediationSdk::Now() const {
@@ -286,9 +285,9 @@ void MediationSdk::StopBannerWorker() {
     if (bannerThread_.joinable()) bannerThread_.join();
 }
 
-void MediationSdk::BannerWorker(SandboxSettings settings, std::string unit) {
+void MediationSdk::BannerWorker(SandboxNetwork settings, std::string unit) {
     // The worker's own random source, so the main thread's stays reproducible.
-    std::mt19937_64 random(settings.seed ^ 0xba22e5ULL);
+    std::mt19937_64 random(static_cast<std::uint64_t>(settings.seed) ^ 0xba22e5ULL);
     auto roll = [&](double chance) {
         if (chance <= 0.0) return false;
         if (chance >= 1.0) return true;

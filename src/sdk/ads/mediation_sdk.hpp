@@ -105,8 +105,8 @@ public:
     MediationSdk& operator=(const MediationSdk&) = delete;
 
     // Takes effect for what starts afterwards; tests and the app call it before the game does.
-    void Configure(const SandboxSettings& settings);
-    const SandboxSettings& settings() const { return settings_; }
+    void Configure(const SandboxNetwork& settings);
+    const SandboxNetwork& settings() const { return settings_; }
     // A person closes adverts (a window); otherwise they close by themselves.
     void SetInteractive(bool interactive) { interactive_ = interactive; }
     bool interactive() const { return interactive_; }
@@ -177,10 +177,10 @@ private:
     int PickErrorCode();
     void StartBannerWorker();
     void StopBannerWorker();
-    void BannerWorker(SandboxSettings settings, std::string unit);
+    void BannerWorker(SandboxNetwork settings, std::string unit);
 
     engine::World* world_ = nullptr;
-    SandboxSettings settings_;
+    SandboxNetwork settings_;
     bool interactive_ = false;
     std::mt19937_64 random_{1};
 

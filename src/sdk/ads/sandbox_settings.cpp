@@ -1,101 +1,49 @@
 #include "sdk/ads/sandbox_settings.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
-#include "engine/core/asset_database.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 
 namespace sdk::ads {
 
 namespace {
 
-void Seconds(const engine::Json& j, const char* key, double& out, const std::string& shown) {
-    const auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_number() || it->get<double>() < 0.0 || it->get<double>() > 3600.0) {
-        engine::log::Error("{}: /{} must be a number of seconds from 0 to 3600", shown, key);
-        return;
-    }
-    out = it->get<double>();
-}
-
-void Chance(const engine::Json& j, const char* key, double& out, const std::string& shown) {
-    const auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_number() || it->get<double>() < 0.0 || it->get<double>() > 1.0) {
-        engine::log::Error("{}: /{} must be a number from 0 to 1", shown, key);
-        return;
-    }
-    out = it->get<double>();
-}
-
-void Code(const engine::Json& j, const char* key, int& out, const std::string& shown) {
-    const auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_number_integer()) {
-        engine::log::Error("{}: /{} must be a whole number", shown, key);
-        return;
-    }
-    out = it->get<int>();
+void Range(double& value, double low, double high, const char* key, const std::string& shown) {
+    if (value >= low && value <= high) return;
+    engine::log::Error("{}: /{} is {}, outside {} to {}; {} is used", shown, key, value, low, high,
+                       std::clamp(value, low, high));
+    value = std::clamp(value, low, high);
 }
 
 }  // namespace
 
-SandboxSettings SandboxSettings::Read(const std::string& file, const std::string& shown) {
-    SandboxSettings s;
+SandboxNetwork SandboxSettings::ReadFrom(engine::World& world) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return s;
-    engine::Json j;
-    try {
-        j = engine::AssetDatabase::ReadJsonFile(file, shown);
-    } catch (const std::exception& e) {
-        engine::log::Error("{}", e.what());
-        return s;
-    }
-    if (!j.is_object()) {
-        engine::log::Error("{}: the settings must be a JSON object", shown);
-        return s;
-    }
-    Seconds(j, "initializationDelay", s.initializationDelay, shown);
-    Seconds(j, "loadLatency", s.loadLatency, shown);
-    Chance(j, "fillRate", s.fillRate, shown);
-    Chance(j, "failureRate", s.failureRate, shown);
-    Chance(j, "displayFailureRate", s.displayFailureRate, shown);
-    Code(j, "noFillErrorCode", s.noFillErrorCode, shown);
-    Seconds(j, "bannerRefreshPeriod", s.bannerRefreshPeriod, shown);
-    Seconds(j, "interstitialDuration", s.interstitialDuration, shown);
-    Seconds(j, "rewardedDuration", s.rewardedDuration, shown);
-    Seconds(j, "closableAfter", s.closableAfter, shown);
-    if (s.bannerRefreshPeriod < 0.05) {
-        engine::log::Error("{}: /bannerRefreshPeriod must be at least 0.05 seconds", shown);
-        s.bannerRefreshPeriod = 0.05;
-    }
-    if (const auto it = j.find("errorCodes"); it != j.end()) {
-        std::vector<int> codes;
-        bool ok = it->is_array() && !it->empty() && it->size() <= 64;
-        if (ok) {
-            for (const auto& c : *it) {
-                if (!c.is_number_integer()) {
-                    ok = false;
-                    break;
-                }
-                codes.push_back(c.get<int>());
-            }
-        }
-        if (ok) {
-            s.errorCodes = std::move(codes);
-        } else {
-            engine::log::Error("{}: /errorCodes must be a list of 1 to 64 whole numbers", shown);
-        }
-    }
-    if (const auto it = j.find("seed"); it != j.end()) {
-        if (it->is_number_unsigned()) {
-            s.seed = it->get<std::uint64_t>();
-        } else {
-            engine::log::Error("{}: /seed must be a whole number, 0 or more", shown);
-        }
-    }
+    if (!std::filesystem::is_regular_file(world.assets().FileOf(kPath), ec)) return {};
+    auto loaded = world.assets().TryLoad<SandboxSettings>(kPath);
+    if (!loaded) return {};
+    SandboxNetwork s = *loaded;
+    s.Validate(kPath);
     return s;
+}
+
+void SandboxNetwork::Validate(const std::string& shown) {
+    Range(initializationDelay, 0.0, 3600.0, "initializationDelay", shown);
+    Range(loadLatency, 0.0, 3600.0, "loadLatency", shown);
+    Range(fillRate, 0.0, 1.0, "fillRate", shown);
+    Range(failureRate, 0.0, 1.0, "failureRate", shown);
+    Range(displayFailureRate, 0.0, 1.0, "displayFailureRate", shown);
+    // A refresh faster than this would only busy the worker thread.
+    Range(bannerRefreshPeriod, 0.05, 3600.0, "bannerRefreshPeriod", shown);
+    Range(interstitialDuration, 0.0, 3600.0, "interstitialDuration", shown);
+    Range(rewardedDuration, 0.0, 3600.0, "rewardedDuration", shown);
+    Range(closableAfter, 0.0, 3600.0, "closableAfter", shown);
+    if (errorCodes.empty()) {
+        engine::log::Error("{}: /errorCodes is empty; -1 is used", shown);
+        errorCodes = {-1};
+    }
 }
 
 }  // namespace sdk::ads

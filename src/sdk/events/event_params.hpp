@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -23,14 +24,17 @@ public:
     EventParams() = default;
     EventParams(std::initializer_list<Entry> entries) : entries_(entries) {}
 
-    EventParams& Add(std::string key, ParamValue value) {
-        entries_.emplace_back(std::move(key), std::move(value));
-        return *this;
+    // One overload per type, so that a literal picks the type it reads as ("text" is text, not
+    // a bool; 12 is an int, 12.0f a float).
+    EventParams& Add(std::string key, std::string text) {
+        return Put(std::move(key), std::move(text));
     }
-    // Without these a string literal would turn into a bool.
     EventParams& Add(std::string key, const char* text) {
-        return Add(std::move(key), ParamValue(std::string(text)));
+        return Put(std::move(key), std::string(text));
     }
+    EventParams& Add(std::string key, std::int32_t number) { return Put(std::move(key), number); }
+    EventParams& Add(std::string key, float number) { return Put(std::move(key), number); }
+    EventParams& Add(std::string key, bool flag) { return Put(std::move(key), flag); }
 
     const std::vector<Entry>& entries() const { return entries_; }
     bool operator==(const EventParams&) const = default;
@@ -39,6 +43,13 @@ public:
     nlohmann::ordered_json ToJson() const;
 
 private:
+    template <class T>
+    EventParams& Put(std::string key, T value) {
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                              std::forward_as_tuple(std::in_place_type<T>, std::move(value)));
+        return *this;
+    }
+
     std::vector<Entry> entries_;
 };
 

@@ -7,28 +7,22 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
+#include "sdk/social/social_settings.hpp"
 
 namespace sdk::social {
 
 namespace {
 // The start-up delay of the authored settings, when the assets have them.
 void ReadSettings(engine::World& world, Social& social) {
-    const std::filesystem::path file = world.assets().FileOf(Social::kSettingsPath);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return;
-    try {
-        const engine::Json j = engine::AssetDatabase::ReadJsonFile(file, Social::kSettingsPath);
-        const auto it = j.find("startDelay");
-        if (it == j.end()) return;
-        if (!it->is_number() || it->get<double>() < 0.0) {
-            engine::log::Error("{}: /startDelay must be a number of seconds, 0 or more",
-                               Social::kSettingsPath);
-            return;
-        }
-        social.SetStartDelay(it->get<double>());
-    } catch (const std::exception& e) {
-        engine::log::Error("{}", e.what());
+    if (!std::filesystem::is_regular_file(world.assets().FileOf(SocialSettings::kPath), ec)) return;
+    auto settings = world.assets().TryLoad<SocialSettings>(SocialSettings::kPath);
+    if (!settings) return;
+    if (settings->startDelay < 0.0 || settings->startDelay > 3600.0) {
+        engine::log::Error("{}: /startDelay must be from 0 to 3600 seconds", SocialSettings::kPath);
+        return;
     }
+    social.SetStartDelay(settings->startDelay);
 }
 }  // namespace
 

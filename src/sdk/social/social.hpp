@@ -26,7 +26,6 @@ namespace sdk::social {
 class Social {
 public:
     static constexpr const char* kFileName = "social.jsonl";
-    static constexpr const char* kSettingsPath = "settings/social_sdk.json";
 
     static Social& Of(engine::World& world);
     // The running world's; null when no world runs.

@@ -93,7 +93,7 @@ class InterstitialSpacingTest : public AdsWorld,
 
 TEST_P(InterstitialSpacingTest, ReportsWhatTheDelayLetsThrough) {
     const SpacingCase& c = GetParam();
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.fillRate = c.fillRate;
     Start(network);
     AdsController& ads = Facade();
@@ -192,7 +192,7 @@ TEST_F(AdsControllerTest, TheRewardedCompletionCarriesThePlacementOfItsRequest) 
 }
 
 TEST_F(AdsControllerTest, ARewardedRequestWithoutAnAdvertReportsItNotAvailable) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.fillRate = 0.0;
     Start(network);
     AdsController& ads = Facade();

@@ -35,8 +35,8 @@ inline constexpr const char* kRewarded = "fedcba9876543210";
 inline constexpr const char* kBanner = "00112233445566aa";
 
 // A network that starts and loads within the first frame and always has an advert.
-inline sdk::ads::SandboxSettings InstantNetwork() {
-    sdk::ads::SandboxSettings s;
+inline sdk::ads::SandboxNetwork InstantNetwork() {
+    sdk::ads::SandboxNetwork s;
     s.initializationDelay = 0.0;
     s.loadLatency = 0.0;
     s.fillRate = 1.0;
@@ -90,7 +90,7 @@ protected:
     }
 
     // Makes the world with the network settings; the facade is not made yet.
-    void Start(const sdk::ads::SandboxSettings& network = InstantNetwork()) {
+    void Start(const sdk::ads::SandboxNetwork& network = InstantNetwork()) {
         world = std::make_unique<engine::World>(
             registry, engine::Project{},
             engine::WorldOptions{.simulatedClock = true, .assetsRoot = root / "assets"});

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(MediationAdsControllerTest, StartsTheSdkWithTheReleaseKeyAndSetsUpTheUnitsOnce) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.initializationDelay = 1.0;
     Start(network);
     AdsController::instance();
@@ -83,6 +83,7 @@ struct RewardedCase {
     const char* name;
     double closeAfter;  // seconds; 0: left to close by itself
     std::vector<std::string> raised;
+    int reloads;  // once on the reward, once on hiding
 };
 
 class RewardedOutcomeTest : public MediationAdsControllerTest,
@@ -96,6 +97,7 @@ TEST_P(RewardedOutcomeTest, RaisesTheRewardOnlyForAnAdvertWatchedToTheEnd) {
     Listen(backEnd);
     Sdk().SetInteractive(c.closeAfter > 0.0);
     ASSERT_TRUE(backEnd.RewardedAdLoaded());
+    const int loads = Sdk().loadRequests(AdKind::Rewarded);
     backEnd.ShowRewardedAd();
     EXPECT_EQ(raised, std::vector<std::string>{"started"}) << "right after asking the SDK";
     if (c.closeAfter > 0.0) {
@@ -105,6 +107,7 @@ TEST_P(RewardedOutcomeTest, RaisesTheRewardOnlyForAnAdvertWatchedToTheEnd) {
         Seconds(11.0);
     }
     EXPECT_EQ(raised, c.raised);
+    EXPECT_EQ(Sdk().loadRequests(AdKind::Rewarded) - loads, c.reloads);
     EXPECT_EQ(Sdk().showing(), nullptr);
     world->Step(kFrame);
     EXPECT_TRUE(backEnd.RewardedAdLoaded()) << "loaded again";
@@ -113,9 +116,9 @@ TEST_P(RewardedOutcomeTest, RaisesTheRewardOnlyForAnAdvertWatchedToTheEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardedOutcomeTest,
     ::testing::Values(
-        RewardedCase{"ClosedEarly", 3.0, {"started", "rewarded closed"}},
-        RewardedCase{"ClosedAfterTheEnd", 10.5, {"started", "watched", "rewarded closed"}},
-        RewardedCase{"ClosingByItself", 0.0, {"started", "watched", "rewarded closed"}}),
+        RewardedCase{"ClosedEarly", 3.0, {"started", "rewarded closed"}, 1},
+        RewardedCase{"ClosedAfterTheEnd", 10.5, {"started", "watched", "rewarded closed"}, 2},
+        RewardedCase{"ClosingByItself", 0.0, {"started", "watched", "rewarded closed"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediationAdsControllerTest, TheCloseButtonWorksOnlyOnceTheAdvertMayBeClosed) {
@@ -132,7 +135,7 @@ TEST_F(MediationAdsControllerTest, TheCloseButtonWorksOnlyOnceTheAdvertMayBeClos
 }
 
 TEST_F(MediationAdsControllerTest, StartedIsRaisedEvenWhenTheRewardedAdvertCannotShow) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.fillRate = 0.0;
     Start(network);
     Facade();
@@ -156,7 +159,7 @@ class FailureRetryTest : public MediationAdsControllerTest,
 
 TEST_P(FailureRetryTest, EachFailureIsLoggedWithItsCodeAndTheUnitIsLoadedAgainAtOnce) {
     const FailureCase& c = GetParam();
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.failureRate = c.failureRate;
     network.displayFailureRate = c.displayFailureRate;
     network.errorCodes = {-1009};
@@ -196,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediationAdsControllerTest, NoFillIsALoadFailureWithItsOwnCode) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.fillRate = 0.0;
     Start(network);
     engine::log::Capture log;
@@ -258,10 +261,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReleaseFormTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MediationAdsControllerTest, BannerLoadsArriveFromTheSdksWorkerThread) {
-    sdk::ads::SandboxSettings network = ads_test::InstantNetwork();
+    sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.bannerRefreshPeriod = 0.05;
     Start(network);
-    AdsController& ads = Facade();
+    // Listening before the SDK starts its banner thread, as the facade does.
+    AdsController& ads = *AdsController::instance();
     std::atomic<int> reloads{0};
     std::atomic<bool> offMainThread{false};
     const auto mainThread = std::this_thread::get_id();
@@ -275,12 +279,14 @@ TEST_F(MediationAdsControllerTest, BannerLoadsArriveFromTheSdksWorkerThread) {
         }
     } probe{&reloads, &offMainThread, mainThread};
     ads.adsController->OnBannerReloaded().Register(&probe, &Probe::On);
+    world->Step(kFrame);
     ads.ShowBannerAd();
     for (int i = 0; i < 400 && reloads < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(reloads.load(), 3) << "refreshes every period while visible";
     EXPECT_TRUE(offMainThread.load());
-    ads.adsController->OnBannerReloaded().Unregister(&probe, &Probe::On);
+    // Ends the SDK's thread while the probe still exists.
+    world.reset();
 }
 
 }  // namespace

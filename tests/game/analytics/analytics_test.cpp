@@ -53,7 +53,7 @@ protected:
     }
     void Start(double socialDelay) {
         std::ofstream(root / "assets" / "settings" / "social_sdk.json")
-            << "{\"startDelay\": " << socialDelay << "}";
+            << "{\"type\": \"SocialSdkSettings\", \"startDelay\": " << socialDelay << "}";
         world = std::make_unique<engine::World>(
             registry, engine::Project{}, engine::WorldOptions{.assetsRoot = root / "assets"});
         engine::Device::Of(*world).SetPersistentDataPath(root / "data");

@@ -95,12 +95,33 @@ TEST_F(LocalisationCheckLabels, ASectionSomeLanguageLacksIsNamedWithItsObject) {
                     "language controller"));
 }
 
-TEST_F(LocalisationCheckLabels, LabelsEveryLanguageAnswersPass) {
+TEST_F(LocalisationCheckLabels, LabelsEveryLanguageAnswersAndTextsWithoutWordsPass) {
     auto controller = Controller({{SystemLanguage::English, "[menu_play]\ntext=PLAY\n"},
                                   {SystemLanguage::Polish, "[menu_play]\ntext=GRAJ\n"}});
     engine::GameObject* canvas = world_->CreateGameObject("Canvas");
     Label(canvas, "Play", "menu_play", controller);
+    for (const char* text : {"", "3", "{0}/{1}", "+ 25 %"}) {
+        engine::GameObject* go = world_->CreateGameObject(text);
+        go->transform().SetParent(&canvas->transform(), false);
+        go->AddComponent<engine::ui::Text>()->text = text;
+    }
     EXPECT_THAT(LocalisationCheck::CheckLabels(*canvas, "scenes/menu.json"), IsEmpty());
+}
+
+TEST_F(LocalisationCheckLabels, ATextWithWordsButNoLabelIsNamed) {
+    engine::GameObject* canvas = world_->CreateGameObject("Canvas");
+    for (const char* text : {"PLAY", "ИГРАТЬ", "Level 3"}) {
+        engine::GameObject* go = world_->CreateGameObject(text);
+        go->transform().SetParent(&canvas->transform(), false);
+        go->AddComponent<engine::ui::Text>()->text = text;
+    }
+    EXPECT_THAT(LocalisationCheck::CheckLabels(*canvas, "scenes/menu.json"),
+                ElementsAre("scenes/menu.json: Canvas/PLAY: the text \"PLAY\" shows in every "
+                            "language; give it a LocalizedString",
+                            "scenes/menu.json: Canvas/ИГРАТЬ: the text \"ИГРАТЬ\" shows in every "
+                            "language; give it a LocalizedString",
+                            "scenes/menu.json: Canvas/Level 3: the text \"Level 3\" shows in "
+                            "every language; give it a LocalizedString"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/log.hpp"
@@ -91,7 +92,7 @@ TEST_F(LevelsListAssetTest, AMisspelledFieldIsLoggedAndGivesNoList) {
     EXPECT_EQ(log.Count(engine::log::Level::Error, "Scene"), 1u);
 }
 
-TEST(ShippedLevelsListTest, PlaysTheSandboxScene) {
+TEST(ShippedLevelsListTest, PlaysTheTwentyLevelsInOrder) {
     engine::Registry registry;
     engine::RegisterCoreTypes(registry);
     engine::RegisterPathTypes(registry);
@@ -100,10 +101,13 @@ TEST(ShippedLevelsListTest, PlaysTheSandboxScene) {
     engine::World world(registry, engine::Project{},
                         engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
     std::shared_ptr<LevelsList> list = world.assets().Load<LevelsList>("levels/levels_list.json");
-    ASSERT_EQ(list->GetLevels().size(), 1u);
-    const std::string scene = list->GetLevel(0).LevelScene;
-    EXPECT_EQ(scene, "scenes/sandbox.json");
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SPRINGSHOT_ASSETS) / scene));
+    ASSERT_EQ(list->GetLevels().size(), 20u);
+    for (int id = 0; id < 20; ++id) {
+        const std::string scene = list->GetLevel(id).LevelScene;
+        EXPECT_EQ(scene, fmt::format("scenes/levels/level_{:02d}.json", id + 1));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SPRINGSHOT_ASSETS) / scene));
+    }
+    EXPECT_EQ(list->GetLevel(20).LevelScene, "scenes/levels/level_01.json");  // and round again
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 #include "sdk/events/event_params.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.hpp"
+#include "sdk/events/event_file.hpp"
 
 namespace {
 
@@ -39,6 +46,29 @@ TEST(EventParamsTest, KeysKeepTheOrderTheyWereAddedIn) {
     const sdk::RecordedEvent event{"level_start", params};
     EXPECT_EQ(event.ToJson().dump(),
               R"({"name":"level_start","params":{"z":1,"a":"text","m":false}})");
+}
+
+TEST(EventFileTest, AppendsLinesAndLogsAFileThatCannotBeWrittenOnce) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("springshot_events_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    sdk::EventFile file("events.jsonl");
+    const sdk::RecordedEvent a{"a", {{"n", std::int32_t{1}}}};
+    const sdk::RecordedEvent b{"b", {}};
+    EXPECT_TRUE(file.Append(folder, {a}));
+    EXPECT_TRUE(file.Append(folder, {b}));
+    std::ifstream in(folder / "events.jsonl");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{\"name\":\"a\",\"params\":{\"n\":1}}\n{\"name\":\"b\",\"params\":{}}\n");
+
+    // A folder where the file should be: every append fails, the first one says so.
+    sdk::EventFile blocked("blocked");
+    std::filesystem::create_directories(folder / "blocked");
+    engine::log::Capture log;
+    EXPECT_FALSE(blocked.Append(folder, {a}));
+    EXPECT_FALSE(blocked.Append(folder, {b}));
+    EXPECT_EQ(log.Count(engine::log::Level::Error, (folder / "blocked").string()), 1u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// The README's commands typed as they stand: the program is where the README says, every
+// whole example in it runs, and the command that the no-display message offers works.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "build/springshot";
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+class Readme : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("springshot-readme-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "home");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    struct Result {
+        int exitCode = -1;
+        std::string err;
+    };
+    // Runs `words` in the test's folder, the first word being the program; saves go under the
+    // test's folder, and `display` false hides every display.
+    Result Run(std::vector<std::string> words, bool display = true) {
+        std::vector<char*> argv;
+        for (auto& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir_ / "home").string()};
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("XDG_DATA_HOME=", 0) == 0) continue;
+            if (!display && (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+                             v.rfind("SDL_VIDEODRIVER=", 0) == 0))
+                continue;
+            env.push_back(v);
+        }
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const fs::path err = dir_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t pid = 0;
+        Result r;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.err = Slurp(err);
+        return r;
+    }
+    // The README's program name stands for the one built here.
+    static std::vector<std::string> Command(const std::string& line) {
+        std::vector<std::string> words = Words(line);
+        if (!words.empty() && words[0] == kProgram) words[0] = SPRINGSHOT_BINARY;
+        return words;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Readme, TheProgramIsWhereTheReadmeSaysItIs) {
+    EXPECT_EQ(fs::path(SPRINGSHOT_BINARY), fs::path(SPRINGSHOT_BUILD_DIR) / "springshot");
+    EXPECT_NE(Slurp(fs::path(SPRINGSHOT_SOURCE_DIR) / "README.md")
+                  .find("The game itself is `" + std::string(kProgram) + "`"),
+              std::string::npos);
+}
+
+// Every example in backticks or on an indented line that is a whole command (no placeholders).
+TEST_F(Readme, ItsWholeExamplesRunAsWritten) {
+    const std::string readme = Slurp(fs::path(SPRINGSHOT_SOURCE_DIR) / "README.md");
+    const std::regex example("(?:`|\\n {4})(build/springshot[^`\\n]*)");
+    std::set<std::string> commands;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), example);
+         it != std::sregex_iterator(); ++it) {
+        const std::string line = (*it)[1];
+        // The program's name alone, or a synopsis with placeholders, is no example.
+        if (Words(line).size() < 2) continue;
+        if (std::regex_search(line, std::regex("[\\[\\]|]|\\b[A-Z]{1,}\\b"))) continue;
+        commands.insert(line);
+    }
+    EXPECT_GE(commands.size(), 3u);
+    for (const std::string& line : commands) {
+        const Result r = Run(Command(line));
+        EXPECT_EQ(r.exitCode, 0) << line << "\n" << r.err;
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
+}
+
+TEST_F(Readme, WithoutADisplayTheMessageGivesACommandThatWorks) {
+    const Result r = Run({SPRINGSHOT_BINARY, "--frames", "1"}, false);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    std::istringstream lines(r.err);
+    std::string offered;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("--offscreen --frames 600 --screenshot shot.png") != std::string::npos)
+            offered = line;
+    ASSERT_FALSE(offered.empty()) << r.err;
+    EXPECT_EQ(Words(offered)[0], SPRINGSHOT_BINARY);  // a path that can be typed anywhere
+    const Result offscreen = Run(Words(offered), false);
+    EXPECT_EQ(offscreen.exitCode, 0) << offscreen.err;
+    EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
+}
+
+}  // namespace
