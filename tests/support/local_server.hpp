@@ -3,6 +3,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <thread>
 
 namespace test {
@@ -16,8 +17,10 @@ public:
         // One request per connection, so that stopping never waits out an idle keep-alive.
         server.set_keep_alive_max_count(1);
         port_ = server.bind_to_any_port("127.0.0.1");
-        // The socket listens once bound, so connections made before the thread runs just wait.
         thread_ = std::thread([this] { server.listen_after_bind(); });
+        // Until the loop runs, stop() would find nothing to stop and the loop would run on.
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LocalServer() {
         server.stop();
