@@ -114,9 +114,10 @@ TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
     EXPECT_TRUE(playerFinished) << r.out;
 }
 
-// The autopilot races the sandbox's three bots; the trace shows every car over the finish line
-// within a minute of game time.
-TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
+// The autopilot races the sandbox's three bots; the trace shows the player's car over the finish
+// line within a minute of game time, and from then on a lost bot is not replaced: every bot
+// still racing at the win either crosses the line or is lost for good.
+TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
     const RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3600",
                              "--autoplay", "--seed", "3", "--trace", "-", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -132,24 +133,38 @@ TEST_F(Cli, AutoplayedSandboxRaceBringsAllFourCarsOverTheFinish) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front()["event"], "SceneLoaded");
     EXPECT_EQ(events.front()["scene"], "scenes/sandbox.json");
-    std::set<int> botsFinished;
+    std::set<int> racingBots, botsFinished, botsLostAfterWin;
     int playerFinishes = 0;
+    bool won = false;
     std::set<int> spawned;
     for (const nlohmann::json& e : events) {
+        const std::string event = e["event"];
+        if (!e.contains("car")) continue;
+        const int id = e["car"]["id"].get<int>();
+        const bool bot = e["car"]["bot"].get<bool>();
         // Every car, a re-created one too, has an id of its own.
-        if (e["event"] == "OnCarSpawned") {
-            EXPECT_TRUE(spawned.insert(e["car"]["id"].get<int>()).second) << e.dump();
+        if (event == "OnCarSpawned") {
+            EXPECT_TRUE(spawned.insert(id).second) << e.dump();
+            EXPECT_FALSE(won) << "no car is made after the win: " << e.dump();
+            if (bot) racingBots.insert(id);
         }
-        if (e["event"] != "OnFinishEnter") continue;
+        if (event == "OnCarDestroyed" && bot) {
+            racingBots.erase(id);
+            if (won) botsLostAfterWin.insert(id);
+        }
+        if (event != "OnFinishEnter") continue;
+        if (bot) {
+            botsFinished.insert(id);
+            continue;
+        }
         EXPECT_LE(e["time"].get<double>(), 60.0);
-        if (e["car"]["bot"].get<bool>()) {
-            botsFinished.insert(e["car"]["id"].get<int>());
-        } else {
-            ++playerFinishes;
-        }
+        ++playerFinishes;
+        won = true;
     }
     EXPECT_EQ(playerFinishes, 1) << r.out;
-    EXPECT_EQ(botsFinished.size(), 3u) << r.out;
+    EXPECT_EQ(botsFinished.size() + botsLostAfterWin.size(), 3u) << r.out;
+    for (int id : racingBots)
+        EXPECT_EQ(botsFinished.count(id), 1u) << "bot " << id << " still racing at the end";
     EXPECT_GE(spawned.size(), 4u);
 }
 

@@ -18,8 +18,8 @@ struct CanvasList {
     std::vector<Ref<Canvas>> canvases;
 };
 
-// Walks the canvas's tree in drawing order with each graphic's rectangle and group alpha; child
-// canvases draw their own trees.
+// Walks the canvas's tree in drawing order with each graphic's rectangle, group alpha and scale
+// (the canvas's factor times the local scales down to it); child canvases draw their own trees.
 template <class F>
 void VisitTree(const GameObject& object, const Rect& parentRect, Vector2 scale, float alpha,
                bool raycastable, bool isRoot, F&& f) {
@@ -39,7 +39,7 @@ void VisitTree(const GameObject& object, const Rect& parentRect, Vector2 scale, 
         if (!g->blocksRaycasts) raycastable = false;
     }
     for (Graphic* g : object.GetComponents<Graphic>()) {
-        if (g->isActiveAndEnabled()) f(*g, r, alpha, raycastable);
+        if (g->isActiveAndEnabled()) f(*g, r, alpha, raycastable, scale);
     }
     for (size_t i = 0; i < object.childCount(); ++i)
         VisitTree(*object.child(i), r, scale, alpha, raycastable, false, f);
@@ -121,18 +121,19 @@ std::vector<Canvas::Placed> Canvas::PlacedGraphics() const {
     std::vector<Placed> out;
     const Root root = RootOf();
     VisitTree(gameObject(), root.rect, root.scale, root.alpha, root.raycastable, true,
-              [&](Graphic& g, const Rect& r, float alpha, bool raycastable) {
+              [&](Graphic& g, const Rect& r, float alpha, bool raycastable, Vector2) {
                   out.push_back(Placed{&g, r, alpha, raycastable});
               });
     return out;
 }
 
 void Canvas::DrawScreen(ScreenBatch& batch) {
-    const float scale = scaleFactor();
     const Root root = RootOf();
     VisitTree(gameObject(), root.rect, root.scale, root.alpha, root.raycastable, true,
-              [&](Graphic& g, const Rect& r, float alpha, bool) {
-                  if (alpha > 0.0f) g.Populate(batch, r, alpha, scale);
+              [&](Graphic& g, const Rect& r, float alpha, bool, Vector2 scale) {
+                  // Text grows and shrinks with a popping panel; at scale 0 nothing shows.
+                  const float s = std::min(scale.x, scale.y);
+                  if (alpha > 0.0f && s > 0.0f) g.Populate(batch, r, alpha, s);
               });
 }
 

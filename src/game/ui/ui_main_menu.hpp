@@ -9,7 +9,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/reflect.hpp"
 #include "engine/ui/canvas_group.hpp"
-#include "game/race/levels_list.hpp"
+#include "game/foundation/levels_list.hpp"
 
 class UI_MainMenu : public engine::Behaviour {
 public:

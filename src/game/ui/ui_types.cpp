@@ -8,10 +8,15 @@
 #include "game/ui/fps_display.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/screenshot_taker.hpp"
+#include "game/ui/ui_car_fill_animation.hpp"
+#include "game/ui/ui_countdown_animation.hpp"
 #include "game/ui/ui_garage.hpp"
+#include "game/ui/ui_level_completed.hpp"
+#include "game/ui/ui_level_failed.hpp"
 #include "game/ui/ui_main_menu.hpp"
 #include "game/ui/ui_skin_view_element.hpp"
 #include "game/ui/ui_skins_list.hpp"
+#include "game/ui/ui_tutorial.hpp"
 
 void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<FPSDisplay>("FPSDisplay");
@@ -19,6 +24,11 @@ void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<LoadingCanvasController>("LoadingCanvasController");
     registry.Register<ButtonBlocker>("ButtonBlocker");
     registry.Register<CanvasScalerMatchToAspectRation>("CanvasScalerMatchToAspectRation");
+    registry.Register<UI_Tutorial>("UI_Tutorial");
+    registry.Register<UI_CountdownAnimation>("UI_CountdownAnimation");
+    registry.Register<UI_CarFillAnimation>("UI_CarFillAnimation");
+    registry.Register<UI_LevelCompleted>("UI_LevelCompleted");
+    registry.Register<UI_LevelFailed>("UI_LevelFailed");
     registry.Register<BackManager>("BackManager");
     registry.Register<BackActionListener>("BackActionListener");
     registry.Register<BackAction>("BackAction");

@@ -131,28 +131,39 @@ void SandboxAdsView::Sync() {
         Build();
     }
     if (GameObject* advert = advert_.get()) {
-        advert->SetActive(ad != nullptr);
+        if (advert->activeSelf() != (ad != nullptr)) advert->SetActive(ad != nullptr);
         if (ad) {
+            // Texts change once a second at most; laid out again only then.
             const bool rewarded = ad->kind == AdKind::Rewarded;
-            if (auto* kind = kind_.get())
-                kind->text =
-                    rewarded ? "Rewarded video: watch to the end for the reward" : "Interstitial";
-            if (auto* countdown = countdown_.get()) {
-                const int left = static_cast<int>(std::ceil(ad->remaining()));
-                if (left > 0) {
-                    countdown->text = (rewarded ? "Reward in " : "Ends in ") +
-                                      std::to_string(left) + (left == 1 ? " second" : " seconds");
-                } else {
-                    countdown->text = rewarded ? "Reward earned" : "Advert ended";
+            const int left = static_cast<int>(std::ceil(ad->remaining()));
+            const int shown = rewarded ? -1 - left : left;
+            if (shown != shownSecond_) {
+                shownSecond_ = shown;
+                if (auto* kind = kind_.get())
+                    kind->text = rewarded ? "Rewarded video: watch to the end for the reward"
+                                          : "Interstitial";
+                if (auto* countdown = countdown_.get()) {
+                    if (left > 0) {
+                        countdown->text = (rewarded ? "Reward in " : "Ends in ") +
+                                          std::to_string(left) +
+                                          (left == 1 ? " second" : " seconds");
+                    } else {
+                        countdown->text = rewarded ? "Reward earned" : "Advert ended";
+                    }
                 }
             }
-            if (GameObject* close = close_.get()) close->SetActive(ad->closable());
+            GameObject* close = close_.get();
+            if (close && close->activeSelf() != ad->closable()) close->SetActive(ad->closable());
+        } else {
+            shownSecond_ = kNoSecond;
         }
     }
     if (GameObject* strip = banner_.get()) {
-        strip->SetActive(bannerUp);
-        if (auto* label = bannerLabel_.get()) {
-            label->text = "Test banner - refresh " + std::to_string(banner.loads);
+        if (strip->activeSelf() != bannerUp) strip->SetActive(bannerUp);
+        if (banner.loads != shownLoads_) {
+            shownLoads_ = banner.loads;
+            if (auto* label = bannerLabel_.get())
+                label->text = "Test banner - refresh " + std::to_string(banner.loads);
         }
         if (auto* image = stripImage_.get()) image->color = banner.background;
     }

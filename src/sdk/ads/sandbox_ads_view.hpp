@@ -49,6 +49,9 @@ private:
     engine::Ref<engine::ui::Text> kind_, countdown_, bannerLabel_;
     engine::Ref<engine::ui::Image> stripImage_;
     bool built_ = false;
+    static constexpr int kNoSecond = 1 << 30;
+    int shownSecond_ = kNoSecond;
+    int shownLoads_ = -1;
 };
 
 }  // namespace sdk::ads

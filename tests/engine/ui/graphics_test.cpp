@@ -288,4 +288,28 @@ TEST_F(UiTextDrawing, TextIsDrawnInsideItsRectangleByAlignment) {
     }
 }
 
+// Text follows the local scale of the elements above it, as a popping panel does; a panel at
+// scale 0 shows none of its text.
+TEST_F(UiTextDrawing, TextScalesWithThePanelItSitsOn) {
+    engine::ui::Canvas& canvas = AddCanvas("Canvas");
+    engine::GameObject& panel =
+        AddRect(canvas.gameObject(), "Panel", {0, 0}, {0, 0}, {300, 200}, {150, 100});
+    engine::GameObject& label = AddRect(panel, "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* text = label.AddComponent<engine::ui::Text>();
+    text->text = "Go";
+    text->fontSize = 40;
+    auto heightAt = [&](float scale) {
+        panel.transform().SetLocalScale(engine::Vector3(scale, scale, 1.0f));
+        ScreenBatch batch;
+        canvas.DrawScreen(batch);
+        if (batch.indices.empty()) return 0.0f;
+        const Bounds b = BoundsOf(batch);
+        return b.max.y - b.min.y;
+    };
+    const float full = heightAt(1.0f);
+    ASSERT_GT(full, 0.0f);
+    EXPECT_NEAR(heightAt(0.5f), full * 0.5f, full * 0.15f);
+    EXPECT_EQ(heightAt(0.0f), 0.0f);
+}
+
 }  // namespace

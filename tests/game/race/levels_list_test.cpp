@@ -1,7 +1,7 @@
 // The level list: levels repeat in order past the end of the list, with the position and the
 // pass that analytics reports; the list is read from its asset file.
 
-#include "game/race/levels_list.hpp"
+#include "game/foundation/levels_list.hpp"
 
 #include <memory>
 #include <string>

@@ -18,10 +18,10 @@
 #include "engine/tween/register_tween_types.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/register_ui_types.hpp"
+#include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/race/race_types.hpp"
 #include "game/ui/ui_types.hpp"
 
 namespace screens_test {
@@ -36,7 +36,7 @@ protected:
         engine::tween::RegisterTweenTypes(registry);
         engine::ui::RegisterUiTypes(registry);
         RegisterProgressTypes(registry);
-        RegisterRaceTypes(registry);
+        RegisterFoundationTypes(registry);
         RegisterUiTypes(registry);
         root = std::filesystem::temp_directory_path() /
                ("springshot_screens_" + std::to_string(::getpid()) + "_" +

@@ -8,7 +8,7 @@
 
 #include "engine/core/asset.hpp"
 #include "engine/core/reflect.hpp"
-#include "game/race/level_data.hpp"
+#include "game/foundation/level_data.hpp"
 
 class LevelsList : public engine::Asset {
 public:

@@ -1,4 +1,4 @@
-#include "game/race/levels_list.hpp"
+#include "game/foundation/levels_list.hpp"
 
 #include "engine/core/log.hpp"
 

@@ -1,0 +1,187 @@
+#include "game/race/game_controller.hpp"
+
+#include <algorithm>
+
+#include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "game/car/car_controller.hpp"
+#include "game/foundation/game_actions.hpp"
+#include "game/progress/user_preferences.hpp"
+#include "game/ui/loading_canvas_controller.hpp"
+#include "game/ui/ui_level_completed.hpp"
+
+void GameController::OnEnable() {
+    GameActions::OnFinishEnter.Register(this, &GameController::OnFinishReached);
+    GameActions::OnCarDestroyed.Register(this, &GameController::OnCarDestroyed);
+    GameActions::OnGameStart.Register(this, &GameController::OnGameStart);
+}
+
+void GameController::OnDisable() {
+    GameActions::OnFinishEnter.Unregister(this, &GameController::OnFinishReached);
+    GameActions::OnCarDestroyed.Unregister(this, &GameController::OnCarDestroyed);
+    GameActions::OnGameStart.Unregister(this, &GameController::OnGameStart);
+}
+
+void GameController::Start() {
+    InitializeSpawner();
+    SpawnCars();
+    OnGameStart();
+}
+
+int GameController::GameTime() const {
+    return static_cast<int>(static_cast<float>(world().time().realtimeSinceStartup) - startTime);
+}
+
+void GameController::InitializeSpawner() {
+    AISpawns.clear();
+    PlayerSpawn = nullptr;
+    for (Spawn* spawn : world().FindObjectsOfType<Spawn>()) {
+        if (spawn->AISpawn) {
+            AISpawns.emplace_back(spawn);
+        } else {
+            PlayerSpawn = spawn;
+        }
+    }
+}
+
+void GameController::SpawnCars() {
+    if (Spawn* spawn = PlayerSpawn.get()) {
+        SpawnPlayer(*spawn);
+    } else {
+        engine::log::Error("level '{}' has no player spawn point: there is no car to play",
+                           gameObject().scene() ? gameObject().scene()->path() : std::string("?"));
+    }
+    for (const engine::Ref<Spawn>& spawn : AISpawns)
+        if (spawn) SpawnBot(*spawn, nullptr);
+}
+
+void GameController::OnGameStart() {
+    CreateScreen(tutorialTemplate, "tutorialTemplate");
+    startTime = static_cast<float>(world().time().realtimeSinceStartup);
+    UserPreferences* preferences = UserPreferences::instance();
+    if (preferences) {
+        PlayerData& record = preferences->playerData;
+        record.levelCount += 1;
+        levelCount = record.levelCount;
+        levelId = record.levelId + 1;
+        if (gameLevels) {
+            levelIndex = gameLevels->LevelIndex(record.levelId);
+            levelLoop = gameLevels->LevelLoop(record.levelId);
+        }
+    }
+    GameActions::SetControllState.Raise(true);
+}
+
+CarController* GameController::CreateCar(const engine::AssetRef<engine::Prefab>& prefab,
+                                         Spawn& spawn) {
+    if (!prefab) {
+        engine::log::Error("GameController on '{}' has no car template", gameObject().name());
+        return nullptr;
+    }
+    engine::GameObject* object =
+        world().Instantiate(*prefab, spawn.transform().position(), spawn.transform().rotation());
+    CarController* car = object ? object->GetComponent<CarController>() : nullptr;
+    if (!car) {
+        engine::log::Error("car template '{}' has no CarController on its root", prefab->name());
+        if (object) world().Destroy(object);
+        return nullptr;
+    }
+    car->SetSpawnPoint(&spawn);
+    return car;
+}
+
+void GameController::SpawnPlayer(Spawn& spawn) {
+    if (CarController* car = CreateCar(carTemplate_PLAYER, spawn)) car->SetSkin(nullptr);
+}
+
+void GameController::SpawnBot(Spawn& spawn, const engine::AssetRef<SkinData>& skin) {
+    CarController* car = CreateCar(BotTemplateFor(spawn), spawn);
+    if (!car) return;
+    car->SetSkin(skin);
+    if (ICarInput* input = car->input.get()) input->SetPath(spawn.AssignedPath.get());
+}
+
+const engine::AssetRef<engine::Prefab>& GameController::BotTemplateFor(const Spawn& spawn) const {
+    if (botTemplates.empty()) return carTemplate_BOT;
+    for (size_t i = 0; i < AISpawns.size(); ++i) {
+        if (AISpawns[i].get() == &spawn) return botTemplates[std::min(i, botTemplates.size() - 1)];
+    }
+    return botTemplates.back();
+}
+
+engine::GameObject* GameController::CreateScreen(const engine::AssetRef<engine::Prefab>& prefab,
+                                                 const char* what) {
+    if (!prefab) {
+        engine::log::Error("GameController on '{}' has no {}", gameObject().name(), what);
+        return nullptr;
+    }
+    return world().Instantiate(*prefab);
+}
+
+void GameController::OnFinishReached(CarController& car) {
+    if (gameCompleted) return;
+    carsCompleted += 1;
+    const ICarInput* input = car.input.get();
+    if (input && !input->BotInput()) OnWin();
+}
+
+void GameController::OnWin() {
+    gameCompleted = true;
+    progress = 100.0f;
+    SkinUnlockProgress unlock;
+    if (skinsUnlocker) unlock = skinsUnlocker->IncrementProgress(1);
+    if (UserPreferences* preferences = UserPreferences::instance()) {
+        preferences->playerData.levelId += 1;
+        preferences->Save();
+    }
+
+    engine::GameObject* screen = CreateScreen(levelCompletedTemplate, "levelCompletedTemplate");
+    UI_LevelCompleted* completed = screen ? screen->GetComponent<UI_LevelCompleted>() : nullptr;
+    if (!completed) {
+        if (screen)
+            engine::log::Error("levelCompletedTemplate has no UI_LevelCompleted on its root");
+        return;
+    }
+    const engine::Ref<GameController> self(this);
+    completed->Initialize(
+        LevelCompletedData{unlock.oldProgress, unlock.progress, unlock.skin},
+        [self] {
+            if (GameController* controller = self.get()) controller->LoadLevel();
+        },
+        carsCompleted);
+}
+
+void GameController::OnCarDestroyed(CarController& car) {
+    if (gameCompleted) return;
+    Spawn* spawn = car.SpawnPoint.get();
+    ICarInput* input = car.input.get();
+    if (!input) return;
+    input->ResetInput();
+    if (!spawn) {
+        engine::log::Error("car '{}' was destroyed without a spawn point to come back at",
+                           car.gameObject().name());
+        return;
+    }
+    if (input->BotInput()) {
+        SpawnBot(*spawn, car.skin);
+    } else {
+        CreateScreen(levelFailedTemplate, "levelFailedTemplate");
+        SpawnPlayer(*spawn);
+    }
+}
+
+void GameController::LoadLevel() {
+    UserPreferences* preferences = UserPreferences::instance();
+    if (!gameLevels || gameLevels->GetLevels().empty() || !preferences) {
+        engine::log::Error("GameController on '{}' has no level to load", gameObject().name());
+        return;
+    }
+    LoadingCanvasController::LoadSceneAsync(
+        gameLevels->GetLevel(preferences->playerData.levelId).LevelScene,
+        engine::LoadSceneMode::Single);
+}
+
+void GameController::RestartLevel() {
+    LoadLevel();
+}

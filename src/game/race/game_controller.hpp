@@ -1,0 +1,108 @@
+#pragma once
+// Runs one level from the start line to the result. On the level's first frame it finds the
+// spawn points, creates the player's car and one bot per bot spawn point, shows the tutorial,
+// counts the level start and switches every car's input on. During the race it re-creates
+// destroyed cars at once at their spawn points (which checkpoints move forward); the player's
+// loss also brings up the failed panel. It counts the cars over the finish, and when the
+// player's car crosses, the level is won whatever the place: the skin progress advances, the
+// next level becomes current and is saved, and the completed screen shows the place. From then
+// on nothing is counted or replaced.
+//
+// Each level scene holds one, from the game controller prefab:
+//
+//   {"prefab": "prefabs/game_controller.json"}
+
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/prefab.hpp"
+#include "engine/core/reflect.hpp"
+#include "game/foundation/levels_list.hpp"
+#include "game/foundation/spawn.hpp"
+#include "game/progress/skin_data.hpp"
+#include "game/progress/skins_unlocker.hpp"
+
+class CarController;
+
+class GameController : public engine::Behaviour {
+public:
+    static constexpr const char* LEVEL_TYPE = "normal";
+    static constexpr const char* GAME_MODE = "classic";
+
+    engine::AssetRef<LevelsList> gameLevels;
+    engine::AssetRef<SkinsUnlocker> skinsUnlocker;
+    engine::AssetRef<engine::Prefab> carTemplate_PLAYER;
+    engine::AssetRef<engine::Prefab> carTemplate_BOT;
+    // Bots of one level may differ in timing and aim: one template per bot spawn point, in the
+    // order the spawn points are found, the last serving the rest. Empty: carTemplate_BOT.
+    std::vector<engine::AssetRef<engine::Prefab>> botTemplates;
+    engine::AssetRef<engine::Prefab> tutorialTemplate;
+    engine::AssetRef<engine::Prefab> levelCompletedTemplate;
+    engine::AssetRef<engine::Prefab> levelFailedTemplate;
+    // Saved levelId + 1, set at the level start.
+    int levelId = 0;
+    bool gameCompleted = false;
+    // Cars, the player's and bots, over the finish while the race was on.
+    int carsCompleted = 0;
+    // Real time since the application started, at the level start.
+    float startTime = 0.0f;
+    // The saved level-start counter after this start.
+    int levelCount = 0;
+    int levelIndex = 0;
+    int levelLoop = 0;
+    // Reported with the finish: 100 once won.
+    float progress = 0.0f;
+    std::vector<engine::Ref<Spawn>> AISpawns;
+    engine::Ref<Spawn> PlayerSpawn;
+
+    // Whole seconds of real time since the level start.
+    int GameTime() const;
+    // Loads the level of the saved level id through the fading loader: the next level after a
+    // win, the same one before.
+    void LoadLevel();
+    // Plays the current level again from its start.
+    void RestartLevel();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("gameLevels", gameLevels);
+        v.Field("skinsUnlocker", skinsUnlocker);
+        v.Field("carTemplate_PLAYER", carTemplate_PLAYER);
+        v.Field("carTemplate_BOT", carTemplate_BOT);
+        v.Field("botTemplates", botTemplates);
+        v.Field("tutorialTemplate", tutorialTemplate);
+        v.Field("levelCompletedTemplate", levelCompletedTemplate);
+        v.Field("levelFailedTemplate", levelFailedTemplate);
+        v.Field("levelId", levelId);
+        v.Field("gameCompleted", gameCompleted);
+        v.Field("carsCompleted", carsCompleted);
+        v.Field("startTime", startTime);
+        v.Field("levelCount", levelCount);
+        v.Field("levelIndex", levelIndex);
+        v.Field("levelLoop", levelLoop);
+        v.Field("progress", progress);
+        v.Operation("RestartLevel", &GameController::RestartLevel);
+        v.Operation("LoadLevel", &GameController::LoadLevel);
+    }
+
+private:
+    void InitializeSpawner();
+    void SpawnCars();
+    void OnGameStart();
+    void SpawnPlayer(Spawn& spawn);
+    void SpawnBot(Spawn& spawn, const engine::AssetRef<SkinData>& skin);
+    CarController* CreateCar(const engine::AssetRef<engine::Prefab>& prefab, Spawn& spawn);
+    const engine::AssetRef<engine::Prefab>& BotTemplateFor(const Spawn& spawn) const;
+    engine::GameObject* CreateScreen(const engine::AssetRef<engine::Prefab>& prefab,
+                                     const char* what);
+    void OnFinishReached(CarController& car);
+    void OnCarDestroyed(CarController& car);
+    void OnWin();
+};

@@ -1,0 +1,393 @@
+// The race controller over a small level built in a scratch assets folder: cars made from
+// templates at the spawn points, the finish count and the place, the win's progress and save,
+// destroyed cars re-created (the player's with a failed panel), nothing replaced after the win,
+// the level list's number and pass, and the level-start counter.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.hpp"
+#include "engine/core/world.hpp"
+#include "engine/path/path_types.hpp"
+#include "engine/tween/register_tween_types.hpp"
+#include "engine/tween/tween_system.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/register_ui_types.hpp"
+#include "game/car/car_controller.hpp"
+#include "game/car/car_types.hpp"
+#include "game/foundation/game_actions.hpp"
+#include "game/foundation/register_foundation_types.hpp"
+#include "game/progress/progress_settings.hpp"
+#include "game/progress/progress_types.hpp"
+#include "game/progress/user_preferences.hpp"
+#include "game/race/game_controller.hpp"
+#include "game/race/race_types.hpp"
+#include "game/ui/ui_level_completed.hpp"
+#include "game/ui/ui_types.hpp"
+
+namespace {
+
+// A car input that only records what the race does to it.
+class RaceInput : public engine::Behaviour, public ICarInput {
+public:
+    bool bot = true;
+    bool BotInput() const override { return bot; }
+    void SetBotInput(bool value) override { bot = value; }
+    bool InputEnabled() const override { return enabled; }
+    void SetInputEnabled(bool value) override { enabled = value; }
+    void ResetInput() override { ++resets; }
+    void SetPath(engine::TrackPath* path) override { assigned = path; }
+
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("bot", bot);
+    }
+
+    bool enabled = false;
+    int resets = 0;
+    engine::TrackPath* assigned = nullptr;
+};
+
+// Spawn points: the player's between two bots, each bot on its own path.
+const char* kLevel = R"({"objects": [
+  {"prefab": "prefabs/game_controller.json"},
+  {"name": "Paths", "children": [
+    {"@id": "pathA", "name": "Path A", "components": [{"type": "TrackPath"}]},
+    {"@id": "pathB", "name": "Path B", "components": [{"type": "TrackPath"}]}]},
+  {"name": "Spawns", "children": [
+    {"name": "Bot 1", "transform": {"position": [-2, 0, 0]},
+     "components": [{"type": "Spawn", "AISpawn": true, "AssignedPath": "@pathA"}]},
+    {"name": "Player", "transform": {"position": [0, 0, 0]},
+     "components": [{"type": "Spawn", "AISpawn": false}]},
+    {"name": "Bot 2", "transform": {"position": [2, 0, 0]},
+     "components": [{"type": "Spawn", "AISpawn": true, "AssignedPath": "@pathB"}]}]}]})";
+
+const char* kController = R"({"name": "Game", "children": [
+  {"name": "Game Controller", "components": [{"type": "GameController",
+    "gameLevels": "assets/levels.json", "skinsUnlocker": "assets/unlocker.json",
+    "carTemplate_PLAYER": "assets/prefabs/player.json", "carTemplate_BOT": "assets/prefabs/bot.json",
+    "tutorialTemplate": "assets/prefabs/tutorial.json",
+    "levelCompletedTemplate": "assets/prefabs/completed.json",
+    "levelFailedTemplate": "assets/prefabs/failed.json"}]}]})";
+
+// The completed screen with four place pictures and the skin bar.
+const char* kCompleted = R"({"name": "Completed", "components": [
+  {"type": "UI_LevelCompleted", "fillAnimation": "@fill", "PlaceTaken": "@place",
+   "Places": ["assets/p1.json", "assets/p2.json", "assets/p3.json", "assets/p4.json"]},
+  {"@id": "fill", "type": "UI_CarFillAnimation", "fillImage": "@bar", "animationDelay": 0.2,
+   "animationTime": 0.3}],
+  "children": [
+   {"@id": "place", "name": "Place", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
+   {"@id": "bar", "name": "Bar", "components": [{"type": "RectTransform"},
+     {"type": "Image", "imageType": "Filled", "fillAmount": 0.9}]}]})";
+
+class GameControllerTest : public ::testing::Test {
+protected:
+    GameControllerTest() {
+        engine::RegisterCoreTypes(registry_);
+        engine::RegisterPathTypes(registry_);
+        engine::ui::RegisterUiTypes(registry_);
+        engine::tween::RegisterTweenTypes(registry_);
+        RegisterFoundationTypes(registry_);
+        RegisterRaceTypes(registry_);
+        RegisterProgressTypes(registry_);
+        RegisterCarTypes(registry_);
+        RegisterUiTypes(registry_);
+        registry_.Register<RaceInput>("RaceInput");
+        root_ = std::filesystem::temp_directory_path() /
+                ("springshot_controller_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        Write("prefabs/game_controller.json", kController);
+        Write("prefabs/player.json", R"({"name": "player", "components": [
+            {"type": "RaceInput", "bot": false}, {"type": "CarController",
+             "skins": "assets/skins.json"}]})");
+        Write("prefabs/bot.json", R"({"name": "bot", "components": [
+            {"type": "RaceInput", "bot": true}, {"type": "CarController",
+             "skins": "assets/skins.json"}]})");
+        Write("prefabs/tutorial.json", R"({"name": "Tutorial"})");
+        Write("prefabs/failed.json", R"({"name": "Failed"})");
+        Write("prefabs/completed.json", kCompleted);
+        for (int i = 1; i <= 4; ++i)
+            Write("p" + std::to_string(i) + ".json", R"({"type": "Sprite", "texture": "p.png"})");
+        Write("skins.json", R"({"type": "SkinsLibrary", "skins": ["assets/a.json", "assets/b.json",
+                                 "assets/c.json"]})");
+        Write("a.json", R"({"type": "SkinData", "id": "A", "isDefault": true})");
+        Write("b.json", R"({"type": "SkinData", "id": "B"})");
+        Write("c.json", R"({"type": "SkinData", "id": "C"})");
+        Write(
+            "unlocker.json",
+            R"({"type": "SkinsUnlocker", "skinsLibrary": "assets/skins.json", "unlockPoints": 5})");
+        Write("levels.json", R"({"type": "LevelsList", "Levels": [
+            {"LevelScene": "scenes/level1.json"}, {"LevelScene": "scenes/level2.json"},
+            {"LevelScene": "scenes/level3.json"}, {"LevelScene": "scenes/level4.json"}]})");
+        for (int i = 1; i <= 4; ++i)
+            Write("scenes/level" + std::to_string(i) + ".json", kLevel);
+        StartApp();
+    }
+    ~GameControllerTest() override {
+        world_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    void Write(const std::string& path, const std::string& text) const {
+        const std::filesystem::path file = root_ / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    // A new world over the same storage, as when the app starts again.
+    void StartApp() {
+        world_.reset();
+        world_ = std::make_unique<engine::World>(registry_, engine::Project{},
+                                                 engine::WorldOptions{.assetsRoot = root_});
+        world_->AddSystem(std::make_unique<engine::tween::TweenSystem>());
+        ProgressSettings& settings = ProgressSettings::Of(*world_);
+        settings.persistentDataPath = root_ / "data";
+        settings.encryptedFileKey = "Pq4tWz8e";
+        settings.userPreferencesKey = "Hv7nRx2c";
+        std::filesystem::create_directories(settings.persistentDataPath);
+        // As the boot does: the default skin owned and equipped.
+        world_->assets().Load<SkinsLibrary>("skins.json")->UnlockDefault();
+    }
+    PlayerData& Record() { return UserPreferences::instance()->playerData; }
+    // Loads a level and runs its first frame.
+    GameController& Play(const std::string& scene = "scenes/level1.json") {
+        EXPECT_FALSE(world_->LoadScene(scene));
+        Frames(1);
+        GameController* controller = world_->FindObjectOfType<GameController>();
+        EXPECT_NE(controller, nullptr);
+        return *controller;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world_->Step(1.0 / 60.0);
+    }
+    std::vector<CarController*> Cars(bool bots) const {
+        std::vector<CarController*> out;
+        for (CarController* car : world_->FindObjectsOfType<CarController>())
+            if (car->input.get() && car->input->BotInput() == bots && !car->isDestroyed)
+                out.push_back(car);
+        return out;
+    }
+    CarController& Player() {
+        std::vector<CarController*> cars = Cars(false);
+        EXPECT_EQ(cars.size(), 1u);
+        return *cars.at(0);
+    }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (engine::GameObject* o : world_->activeScene().GetRootGameObjects())
+            n += o->name() == name ? 1 : 0;
+        return n;
+    }
+    UI_LevelCompleted* Completed() const { return world_->FindObjectOfType<UI_LevelCompleted>(); }
+
+    engine::Registry registry_;
+    std::filesystem::path root_;
+    std::unique_ptr<engine::World> world_;
+};
+
+TEST_F(GameControllerTest, TheFirstFrameMakesEveryCarAtItsSpawnPointAndSwitchesInputOn) {
+    GameController& controller = Play();
+    ASSERT_EQ(controller.AISpawns.size(), 2u);
+    ASSERT_NE(controller.PlayerSpawn.get(), nullptr);
+    EXPECT_EQ(controller.PlayerSpawn->gameObject().name(), "Player");
+
+    CarController& player = Player();
+    EXPECT_EQ(player.SpawnPoint.get(), controller.PlayerSpawn.get());
+    ASSERT_NE(player.skin, nullptr);
+    EXPECT_EQ(player.skin->ID(), "A") << "the player's car wears the equipped skin";
+    const std::vector<CarController*> bots = Cars(true);
+    ASSERT_EQ(bots.size(), 2u);
+    for (size_t i = 0; i < bots.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto* input = static_cast<RaceInput*>(bots[i]->input.get());
+        ASSERT_NE(bots[i]->SpawnPoint.get(), nullptr);
+        EXPECT_EQ(input->assigned, bots[i]->SpawnPoint->AssignedPath.get());
+        EXPECT_NE(input->assigned, nullptr);
+        EXPECT_NE(bots[i]->skin, nullptr) << "a new bot draws a skin";
+        EXPECT_NEAR(glm::distance(bots[i]->transform().position(),
+                                  bots[i]->SpawnPoint->transform().position()),
+                    0.0f, 1e-5f);
+        EXPECT_TRUE(input->enabled);
+    }
+    EXPECT_TRUE(player.input->InputEnabled());
+    EXPECT_EQ(Count("Tutorial"), 1);
+    EXPECT_FALSE(controller.gameCompleted);
+}
+
+// The place is the number of cars over the line when the player crosses, bots included.
+struct PlaceCase {
+    const char* what;
+    std::vector<int> order;  // 0 the player, 1 and 2 the bots, in the order they cross
+    int place;
+    int carsCompleted;
+};
+
+class GameControllerPlaceTest : public GameControllerTest,
+                                public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(GameControllerPlaceTest, PlayerCrossingWinsWithThePlaceOfItsCrossing) {
+    const PlaceCase& c = GetParam();
+    GameController& controller = Play();
+    CarController* cars[] = {&Player(), Cars(true)[0], Cars(true)[1]};
+    for (int index : c.order)
+        GameActions::OnFinishEnter.Raise(*cars[index]);
+
+    EXPECT_TRUE(controller.gameCompleted);
+    EXPECT_EQ(controller.progress, 100.0f);
+    EXPECT_EQ(controller.carsCompleted, c.carsCompleted);
+    UI_LevelCompleted* screen = Completed();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->PlaceTaken.get(), nullptr);
+    EXPECT_EQ(screen->PlaceTaken->sprite, screen->Places.at(static_cast<size_t>(c.place - 1)));
+    EXPECT_EQ(Record().levelId, 1);
+    int screens = 0;
+    for (UI_LevelCompleted* s : world_->FindObjectsOfType<UI_LevelCompleted>())
+        screens += s ? 1 : 0;
+    EXPECT_EQ(screens, 1) << "one screen, whoever crosses after";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GameControllerPlaceTest,
+    ::testing::Values(PlaceCase{"two bots ahead", {1, 2, 0}, 3, 3},
+                      PlaceCase{"one bot ahead", {2, 0}, 2, 2},
+                      PlaceCase{"player first, a bot after changes nothing", {0, 1}, 1, 1},
+                      PlaceCase{"player first, both bots after", {0, 2, 1}, 1, 1}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(GameControllerTest, BotsOverTheLineBeforeThePlayerDoNotEndTheRace) {
+    GameController& controller = Play();
+    GameActions::OnFinishEnter.Raise(*Cars(true)[0]);
+    EXPECT_FALSE(controller.gameCompleted);
+    EXPECT_EQ(controller.carsCompleted, 1);
+    EXPECT_EQ(Completed(), nullptr);
+    EXPECT_EQ(Record().levelId, 0);
+}
+
+TEST_F(GameControllerTest, EachLossOfThePlayersCarShowsAPanelAndBringsItBack) {
+    GameController& controller = Play();
+    const engine::Ref<Spawn> spawn = controller.PlayerSpawn;
+    for (int loss = 1; loss <= 3; ++loss) {
+        SCOPED_TRACE(loss);
+        CarController& player = Player();
+        auto* input = static_cast<RaceInput*>(player.input.get());
+        player.Destroy();
+        EXPECT_EQ(input->resets, 1);
+        // The replacement exists before the lost car's object goes at the end of the frame.
+        EXPECT_EQ(Cars(false).size(), 1u);
+        EXPECT_NE(&Player(), &player);
+        EXPECT_EQ(Player().SpawnPoint.get(), spawn.get());
+        EXPECT_EQ(Count("Failed"), loss);
+        Frames(1);
+        EXPECT_EQ(Cars(false).size(), 1u);
+    }
+    EXPECT_FALSE(controller.gameCompleted);
+    EXPECT_EQ(Record().levelId, 0) << "losses change nothing saved";
+}
+
+TEST_F(GameControllerTest, ALostBotComesBackInItsSkinOnItsPath) {
+    Play();
+    CarController* bot = Cars(true)[1];
+    const engine::Ref<Spawn> spawn = bot->SpawnPoint;
+    const auto skin = bot->skin;
+    bot->Destroy();
+    Frames(1);
+    ASSERT_EQ(Cars(true).size(), 2u);
+    CarController* back =
+        Cars(true)[1]->SpawnPoint.get() == spawn.get() ? Cars(true)[1] : Cars(true)[0];
+    EXPECT_EQ(back->SpawnPoint.get(), spawn.get());
+    EXPECT_EQ(back->skin, skin);
+    EXPECT_EQ(static_cast<RaceInput*>(back->input.get())->assigned, spawn->AssignedPath.get());
+    EXPECT_EQ(Count("Failed"), 0) << "only the player's loss shows the panel";
+}
+
+TEST_F(GameControllerTest, AfterTheWinNothingIsReplacedOrCounted) {
+    GameController& controller = Play();
+    GameActions::OnFinishEnter.Raise(Player());
+    Cars(true)[0]->Destroy();
+    Player().Destroy();
+    GameActions::OnFinishEnter.Raise(*Cars(true)[1]);
+    Frames(1);
+    EXPECT_EQ(Cars(true).size(), 1u);
+    EXPECT_EQ(Cars(false).size(), 0u);
+    EXPECT_EQ(Count("Failed"), 0);
+    EXPECT_EQ(controller.carsCompleted, 1);
+    EXPECT_EQ(Record().levelId, 1) << "saved once";
+}
+
+TEST_F(GameControllerTest, TheLevelListGivesNumberAndPassAndTheNextLevelFollowsTheWin) {
+    UserPreferences::instance()->playerData.levelId = 5;
+    UserPreferences::instance()->Save();
+    GameController& controller = Play("scenes/level2.json");
+    EXPECT_EQ(controller.levelIndex, 2);
+    EXPECT_EQ(controller.levelLoop, 2);
+    EXPECT_EQ(controller.levelId, 6);
+    GameActions::OnFinishEnter.Raise(Player());
+    EXPECT_EQ(Record().levelId, 6);
+    StartApp();  // what was saved is what the next start reads
+    EXPECT_EQ(Record().levelId, 6);
+}
+
+TEST_F(GameControllerTest, ContinuingFromTheCompletedScreenLoadsTheNextLevel) {
+    UserPreferences::instance()->playerData.levelId = 5;
+    Play("scenes/level2.json");
+    GameActions::OnFinishEnter.Raise(Player());
+    ASSERT_NE(Completed(), nullptr);
+    Completed()->PlayNextLevel();
+    Frames(1);
+    EXPECT_EQ(world_->activeScene().path(), "scenes/level3.json");
+    Frames(1);
+    EXPECT_EQ(world_->FindObjectOfType<GameController>()->levelIndex, 3);
+}
+
+TEST_F(GameControllerTest, RestartingBeforeTheWinPlaysTheSameLevelAndCountsTheStart) {
+    GameController& first = Play("scenes/level1.json");
+    EXPECT_EQ(first.levelCount, 1);
+    EXPECT_EQ(Record().levelCount, 1);
+    first.RestartLevel();
+    Frames(2);
+    EXPECT_EQ(world_->activeScene().path(), "scenes/level1.json");
+    GameController* second = world_->FindObjectOfType<GameController>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, &first);
+    EXPECT_EQ(second->levelCount, 2);
+    EXPECT_EQ(second->levelIndex, 1);
+}
+
+TEST_F(GameControllerTest, GameTimeIsWholeSecondsOfRealTimeSinceTheStart) {
+    GameController& controller = Play();
+    const float start = controller.startTime;
+    EXPECT_EQ(controller.GameTime(), 0);
+    // 12.9 s: 774 frames of 1/60 s; time scale does not enter real time.
+    world_->time().timeScale = 0.5f;
+    Frames(774);
+    EXPECT_NEAR(world_->time().realtimeSinceStartup - start, 12.9, 1e-3);
+    EXPECT_EQ(controller.GameTime(), 12);
+}
+
+TEST_F(GameControllerTest, TheWinFillsTheSkinBarFromTheOldToTheNewProgress) {
+    Play();
+    GameActions::OnFinishEnter.Raise(Player());
+    UI_LevelCompleted* screen = Completed();
+    ASSERT_NE(screen, nullptr);
+    engine::ui::Image* bar = screen->fillAnimation->fillImage.get();
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0.0f);
+    Frames(60);
+    EXPECT_FLOAT_EQ(bar->fillAmount, 0.2f) << "first of five points towards skin B";
+    EXPECT_EQ(Completed()->onContinue != nullptr, true);
+}
+
+}  // namespace
