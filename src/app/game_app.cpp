@@ -221,7 +221,12 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
             engine::log::Error("{}", error);
         return 1;
     }
-    std::printf("%s\n", report.records.dump(2).c_str());
+    std::printf("%s\n", report.records.dump(2, ' ', false, engine::Json::error_handler_t::replace)
+                             .c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        engine::log::Error("cannot write the save records to the standard output");
+        return 1;
+    }
     return 0;
 }
 
@@ -237,7 +242,9 @@ int Run(const Options& o) {
     }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
-    engine::log::Init(StorageFolder(o.dataDir), level);
+    // The tools only look: they keep the game's log as it is and create no folder.
+    engine::log::Init(o.command == Command::Play ? StorageFolder(o.dataDir) : std::filesystem::path(),
+                      level);
 
     const std::filesystem::path assetsDir =
         o.assetsDir.empty() ? SPRINGSHOT_ASSETS_DIR : o.assetsDir;
@@ -246,6 +253,7 @@ int Run(const Options& o) {
     engine::Project project;
     try {
         project = engine::Project::Load(assetsDir / "project.json");
+        engine::JsonReadLimits() = project.fileLimits;
     } catch (const engine::LoadError& e) {
         engine::log::Error("{}", e.what());
         return 2;

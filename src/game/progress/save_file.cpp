@@ -1,10 +1,13 @@
 #include "game/progress/save_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "engine/core/json.hpp"
 
 namespace {
 
@@ -55,18 +58,15 @@ std::filesystem::path SaveFile::TemporaryOf(const std::filesystem::path& path) {
 }
 
 std::string SaveFile::ReadAll(const std::filesystem::path& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) Fail(errno, "cannot open", path);
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno, "cannot read", path);
-        }
-        if (n == 0) return content;
-        content.append(buffer, static_cast<size_t>(n));
+    // Only a regular file, and only as much as a save can hold: a FIFO or a link to a device
+    // in the data folder must not hold up the start.
+    try {
+        return engine::ReadBoundedFile(path, engine::JsonReadLimits().maxBytes);
+    } catch (const std::system_error&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                                path.string() + ": " + e.what());
     }
 }
 
@@ -77,11 +77,13 @@ void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
         std::filesystem::create_directories(folder, ec);
         if (ec) Fail(ec.value(), "cannot create the folder of", path);
     }
-    // One fixed temporary name: a write cut short leaves at most one stray file, which the next
-    // write reuses.
-    const std::filesystem::path tmp = TemporaryOf(path);
-    Descriptor file{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    // A name of its own for every write, so that two programs on one data folder never write
+    // through the same temporary file.
+    std::string pattern = TemporaryOf(path).string() + ".XXXXXX";
+    Descriptor file{::mkostemp(pattern.data(), O_CLOEXEC)};
+    const std::filesystem::path tmp = pattern;
     if (file.fd < 0) Fail(errno, "cannot create", tmp);
+    ::fchmod(file.fd, 0644);
     try {
         WriteAll(file.fd, content, tmp);
         if (::fsync(file.fd) != 0) Fail(errno, "cannot flush", tmp);
@@ -92,6 +94,8 @@ void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
         throw;
     }
     SyncFolder(folder);
+    // Older builds wrote through one fixed name; a write of theirs cut short left it behind.
+    ::unlink(TemporaryOf(path).c_str());
 }
 
 std::filesystem::path SaveFile::KeepDamaged(const std::filesystem::path& path) {

@@ -105,6 +105,37 @@ TEST_F(EncryptedFileTest, AStrayTemporaryFromAnInterruptedWriteIsReused) {
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"su.dat"});
 }
 
+// Another program on the same data folder may be halfway through its own write.
+TEST_F(EncryptedFileTest, AnotherWritersTemporaryFileDoesNotStopASave) {
+    std::filesystem::create_directories(SaveFile::TemporaryOf(data / "su.dat") / "busy");
+    EncryptedFile::WriteFile("su.dat", "mine");
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "mine");
+    EXPECT_TRUE(std::filesystem::is_directory(SaveFile::TemporaryOf(data / "su.dat") / "busy"));
+}
+
+// A FIFO (nobody writing) or a link to an endless device is refused at once, not waited on.
+TEST_F(EncryptedFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    ASSERT_EQ(::mkfifo((data / "fifo.dat").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", data / "zero.dat");
+    for (const char* name : {"fifo.dat", "zero.dat"}) {
+        try {
+            SaveFile::ReadAll(data / name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const std::system_error& e) {
+            EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos)
+                << e.what();
+        }
+    }
+    WriteText(data / "big.dat", std::string((16u << 20) + 1, 'A'));
+    try {
+        SaveFile::ReadAll(data / "big.dat");
+        ADD_FAILURE() << "a save over the limit was read";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than the limit"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST_F(EncryptedFileTest, AWriteCreatesAMissingStorageFolder) {
     std::filesystem::remove_all(data);
     EncryptedFile::WriteFile("su.dat", "x");
