@@ -161,6 +161,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (o.autoplay) {
         Autopilot::Settings autopilot;
         autopilot.skill = o.autoplaySkill;
+        if (o.seed) autopilot.seed = *o.seed;
         input->AddSource(std::make_unique<Autopilot>(autopilot));
     }
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
