@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static engine::Registry registry;
     folder.Write("things/fuzz.json", fuzz::Text(data, size));
     engine::log::Capture quiet;
-    engine::World world(registry, engine::Project{}, engine::WorldOptions{.assetsRoot = folder.root()});
+    engine::World world(registry, engine::Project{},
+                        engine::WorldOptions{.assetsRoot = folder.root()});
     try {
         world.assets().Load("things/fuzz.json");
     } catch (const engine::LoadError&) {

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     folder.Write("scenes/fuzz.json", text);
     folder.Write("prefabs/fuzz.json", text);
     engine::log::Capture quiet;
-    engine::World world(registry, engine::Project{}, engine::WorldOptions{.assetsRoot = folder.root()});
+    engine::World world(registry, engine::Project{},
+                        engine::WorldOptions{.assetsRoot = folder.root()});
     if (!world.LoadScene("scenes/fuzz.json")) world.Step(1.0 / 60.0);
     return 0;
 }

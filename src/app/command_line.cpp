@@ -97,8 +97,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         std::uint64_t n = 0;
         if (!WholeNumber(seed, n)) {
             return {std::nullopt, 2,
-                    "--seed takes a whole number from 0 to 18446744073709551615\n\n" +
-                        cli.help()};
+                    "--seed takes a whole number from 0 to 18446744073709551615\n\n" + cli.help()};
         }
         o.seed = n;
     }

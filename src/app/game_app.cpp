@@ -206,6 +206,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         if (frames && *frames == 0) engine::log::Error("no frame was rendered for --screenshot");
         return 1;
     }
+    if (!trace.ok()) return 1;  // logged
     return 0;
 }
 
@@ -222,8 +223,8 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
             engine::log::Error("{}", error);
         return 1;
     }
-    std::printf("%s\n", report.records.dump(2, ' ', false, engine::Json::error_handler_t::replace)
-                             .c_str());
+    std::printf("%s\n",
+                report.records.dump(2, ' ', false, engine::Json::error_handler_t::replace).c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         engine::log::Error("cannot write the save records to the standard output");
         return 1;
@@ -244,8 +245,8 @@ int Run(const Options& o) {
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
     // The tools only look: they keep the game's log as it is and create no folder.
-    engine::log::Init(o.command == Command::Play ? StorageFolder(o.dataDir) : std::filesystem::path(),
-                      level);
+    engine::log::Init(
+        o.command == Command::Play ? StorageFolder(o.dataDir) : std::filesystem::path(), level);
 
     const std::filesystem::path assetsDir =
         o.assetsDir.empty() ? SPRINGSHOT_ASSETS_DIR : o.assetsDir;

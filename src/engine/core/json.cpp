@@ -74,10 +74,13 @@ public:
                     throw JsonError(Pointer(), "nested deeper than the limit of " +
                                                    std::to_string(maxDepth_) + " levels");
                 }
-                frames_.push_back(Frame{event == E::array_start, {}, 0});
+                frames_.push_back(Frame{event == E::array_start, false, {}, 0});
                 break;
             case E::key:
-                if (!frames_.empty()) frames_.back().key = parsed.get<std::string>();
+                if (!frames_.empty()) {
+                    frames_.back().key = parsed.get<std::string>();
+                    frames_.back().keyed = true;
+                }
                 break;
             case E::object_end:
             case E::array_end:
@@ -94,6 +97,8 @@ public:
     std::string Pointer() const {
         std::string out;
         for (const Frame& f : frames_) {
+            // An object stopped before its first key is named by itself.
+            if (!f.array && !f.keyed) break;
             out += '/';
             if (f.array) {
                 out += std::to_string(f.next);
@@ -107,6 +112,7 @@ public:
 private:
     struct Frame {
         bool array;
+        bool keyed;
         std::string key;
         long next;
     };
@@ -129,16 +135,15 @@ struct Descriptor {
 
 Json ParseJson(std::string_view text, const JsonLimits& limits) {
     if (text.size() > limits.maxBytes) {
-        throw JsonError("", "larger than the limit of " + std::to_string(limits.maxBytes) +
-                                " bytes");
+        throw JsonError("",
+                        "larger than the limit of " + std::to_string(limits.maxBytes) + " bytes");
     }
     ParseTrail trail(limits.maxDepth);
     try {
-        return Json::parse(
-            text.begin(), text.end(),
-            [&trail](int depth, Json::parse_event_t event, Json& parsed) {
-                return trail.Step(depth, event, parsed);
-            });
+        return Json::parse(text.begin(), text.end(),
+                           [&trail](int depth, Json::parse_event_t event, Json& parsed) {
+                               return trail.Step(depth, event, parsed);
+                           });
     } catch (const JsonError&) {
         throw;
     } catch (const Json::exception& e) {
@@ -156,8 +161,7 @@ std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBy
     if (::fstat(in.fd, &st) != 0)
         throw std::runtime_error(std::string("cannot read: ") + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) throw std::runtime_error("not a regular file");
-    const std::string tooLarge =
-        "larger than the limit of " + std::to_string(maxBytes) + " bytes";
+    const std::string tooLarge = "larger than the limit of " + std::to_string(maxBytes) + " bytes";
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) throw std::runtime_error(tooLarge);
     std::string content;
     content.reserve(static_cast<size_t>(st.st_size));

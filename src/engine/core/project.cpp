@@ -72,9 +72,9 @@ float Number(const std::string& file, const std::string& pointer, const Json& j)
 long long Whole(const std::string& file, const std::string& pointer, const Json& j, long long lo,
                 long long hi) {
     // Unsigned values above the signed range are out of range for every setting.
-    const bool whole = j.is_number_integer() &&
-                       (!j.is_number_unsigned() ||
-                        j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX));
+    const bool whole =
+        j.is_number_integer() && (!j.is_number_unsigned() ||
+                                  j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX));
     if (!whole || j.get<std::int64_t>() < lo || j.get<std::int64_t>() > hi) {
         Fail(file, pointer,
              "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi));

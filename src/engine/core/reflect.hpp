@@ -8,9 +8,9 @@
 //   }
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
-#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>

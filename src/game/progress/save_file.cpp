@@ -1,6 +1,7 @@
 #include "game/progress/save_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,29 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
+// The file a write goes through: "<name>.tmp", held with a lock while this write uses it, so a
+// write cut short leaves at most that one stray file, which the next write reuses. While another
+// program on the same data folder holds it, a name of this write's own instead.
+int OpenTemporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
+    tmp = SaveFile::TemporaryOf(path);
+    Descriptor shared{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)};
+    if (shared.fd >= 0 && ::flock(shared.fd, LOCK_EX | LOCK_NB) == 0) {
+        // The lock is on the file, which may have been renamed into place since it was opened.
+        struct stat held {
+        }, named{};
+        if (::fstat(shared.fd, &held) == 0 && ::stat(tmp.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev &&
+            ::ftruncate(shared.fd, 0) == 0) {
+            return shared.Release();
+        }
+    }
+    std::string pattern = tmp.string() + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    tmp = pattern;
+    if (fd >= 0) ::fchmod(fd, 0644);
+    return fd;
+}
+
 }  // namespace
 
 std::filesystem::path SaveFile::TemporaryOf(const std::filesystem::path& path) {
@@ -77,13 +101,9 @@ void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
         std::filesystem::create_directories(folder, ec);
         if (ec) Fail(ec.value(), "cannot create the folder of", path);
     }
-    // A name of its own for every write, so that two programs on one data folder never write
-    // through the same temporary file.
-    std::string pattern = TemporaryOf(path).string() + ".XXXXXX";
-    Descriptor file{::mkostemp(pattern.data(), O_CLOEXEC)};
-    const std::filesystem::path tmp = pattern;
+    std::filesystem::path tmp;
+    Descriptor file{OpenTemporary(path, tmp)};
     if (file.fd < 0) Fail(errno, "cannot create", tmp);
-    ::fchmod(file.fd, 0644);
     try {
         WriteAll(file.fd, content, tmp);
         if (::fsync(file.fd) != 0) Fail(errno, "cannot flush", tmp);
@@ -94,8 +114,6 @@ void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
         throw;
     }
     SyncFolder(folder);
-    // Older builds wrote through one fixed name; a write of theirs cut short left it behind.
-    ::unlink(TemporaryOf(path).c_str());
 }
 
 std::filesystem::path SaveFile::KeepDamaged(const std::filesystem::path& path) {

@@ -21,7 +21,7 @@ public:
     // the first free "<name>.damaged.N". An identical copy is not made twice. Returns the copy's
     // path; throws std::system_error.
     static std::filesystem::path KeepDamaged(const std::filesystem::path& path);
-    // The prefix of the temporary files writes go through ("<name>.tmp.XXXXXX"); older builds
-    // used this name itself.
+    // The temporary file a write goes through, unless another program is writing through it:
+    // that write then uses "<name>.tmp.XXXXXX" of its own.
     static std::filesystem::path TemporaryOf(const std::filesystem::path& path);
 };

@@ -38,7 +38,9 @@ TEST(JsonObjectTest, LookupsAndErasuresKeepTheWrittenOrderAtEverySize) {
         EXPECT_EQ(Keys(j), expected) << n;
         EXPECT_FALSE(j.contains("k" + std::to_string(n / 2))) << n;
         for (int i = 0; i < n; ++i) {
-            if (i != n / 2) EXPECT_EQ(j.at("k" + std::to_string(i)), i) << n << " " << i;
+            if (i != n / 2) {
+                EXPECT_EQ(j.at("k" + std::to_string(i)), i) << n << " " << i;
+            }
         }
         engine::Json copy = j;
         copy["new"] = true;
@@ -90,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"HugeNumber", R"({"a": {"b~/c": [0, 1e400]}})", "/a/b~0~1c/1", "number overflow"},
         BadText{"HugeInteger", "[" + std::string(400, '9') + "]", "/0", "number overflow"},
         BadText{"HugeNegative", "-1e309", "", "number overflow"},
-        BadText{"TooDeep", "[[[[[[[[[[]]]]]]]]]]", "/0/0/0/0/0/0/0/0", "deeper than the limit of 8"},
+        BadText{"TooDeep", "[[[[[[[[[[]]]]]]]]]]", "/0/0/0/0/0/0/0/0",
+                "deeper than the limit of 8"},
         BadText{"TooDeepObjects", R"({"a":{"a":{"a":{"a":{"a":{"a":{"a":{"a":{}}}}}}}}})",
                 "/a/a/a/a/a/a/a/a", "deeper than the limit"},
         BadText{"TooLong", "\"" + std::string(1000, 'x') + "\"", "", "larger than the limit"},

@@ -54,7 +54,7 @@ std::string DepthLimitPointer() {
 const std::vector<BadFile>& Cases() {
     static const std::vector<BadFile> cases = {
         {"MissingFile", "", "scenes/bad.json", "", "no such scene file"},
-        {"NotJson", R"({"objects": [)", "scenes/bad.json", "", "not valid JSON"},
+        {"NotJson", R"({"objects": [)", "scenes/bad.json", "/objects/0", "not valid JSON"},
         {"NotAnObject", "[1, 2]", "scenes/bad.json", "", "expected an object"},
         {"UnknownSceneKey", R"({"objects": [], "lights": []})", "scenes/bad.json", "/lights",
          "unknown key"},
@@ -204,6 +204,10 @@ const std::vector<BadFile>& Cases() {
          OneProbe(
              R"("onPoke": [{"target": "@a", "component": "Tests.Probe", "method": "SetSpeed", "arg": "x"}])"),
          "scenes/bad.json", "/objects/0/components/0/onPoke/0/target", "\"arg\" must be a number"},
+        {"BindingWithAnArgumentTooLargeForAFloat",
+         OneProbe(
+             R"("onPoke": [{"target": "@a", "component": "Tests.Probe", "method": "SetSpeed", "arg": 1e300}])"),
+         "scenes/bad.json", "/objects/0/components/0/onPoke/0/target", "\"arg\" must be a number"},
         {"BindingThatNeedsAnArgument",
          OneProbe(
              R"("onPoke": [{"target": "@a", "component": "Tests.Probe", "method": "SetSpeed"}])"),
@@ -242,9 +246,8 @@ const std::vector<BadFile>& Cases() {
          "/objects/0/components/0/speed", "number in range"},
         {"VectorElementTooLargeForAFloat", OneProbe(R"("push": [1, -1e39, 3])"), "scenes/bad.json",
          "/objects/0/components/0/push/1", "number in range"},
-        {"HugeNumberInATransform",
-         R"({"objects": [{"transform": {"position": [0, 1e999, 0]}}]})", "scenes/bad.json",
-         "/objects/0/transform/position/1", "number overflow"},
+        {"HugeNumberInATransform", R"({"objects": [{"transform": {"position": [0, 1e999, 0]}}]})",
+         "scenes/bad.json", "/objects/0/transform/position/1", "number overflow"},
         {"HugeNumberInAPrefab",
          R"({"objects": [{"prefab": "prefabs/big.json"}]})",
          "prefabs/big.json",
@@ -371,24 +374,23 @@ TEST_F(LoaderErrorTest, ProjectFileSetsTheFileLimits) {
 }
 
 // Only regular files are read, and never past the size limit: neither a FIFO nor an endless
-// device holds up the load.
-TEST_F(LoaderErrorTest, SceneThatIsNotARegularFileIsRefusedAtOnce) {
-    Write("scenes/placeholder.json", "{}");
-    const std::filesystem::path scenes = root_ / "scenes";
-    ASSERT_EQ(::mkfifo((scenes / "fifo.json").c_str(), 0644), 0);
-    std::filesystem::create_symlink("/dev/zero", scenes / "zero.json");
-    for (const char* name : {"scenes/fifo.json", "scenes/zero.json"}) {
-        engine::log::Capture log;
-        std::optional<engine::LoadError> error = world().LoadScene(name);
-        ASSERT_TRUE(error) << name;
-        EXPECT_EQ(error->file, name);
-        EXPECT_THAT(error->message, HasSubstr("not a regular file")) << name;
-        EXPECT_EQ(log.Count(engine::log::Level::Error), 1u) << name;
+// device holds up the start.
+TEST_F(LoaderErrorTest, ProjectFileThatIsNotARegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((root_ / "fifo.json").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", root_ / "zero.json");
+    for (const char* name : {"fifo.json", "zero.json"}) {
+        try {
+            engine::Project::Load(root_ / name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const engine::LoadError& e) {
+            EXPECT_EQ(e.file, name);
+            EXPECT_THAT(e.message, HasSubstr("not a regular file")) << name;
+        }
     }
 }
 
 TEST_F(LoaderErrorTest, SceneLargerThanTheLimitIsRefused) {
-    Write("scenes/big.json", R"({"objects": [], "x": ")" + std::string(5000, 'x') + ""}");
+    Write("scenes/big.json", R"({"objects": [], "x": ")" + std::string(5000, 'x') + R"("})");
     const engine::JsonLimits saved = engine::JsonReadLimits();
     engine::JsonReadLimits().maxBytes = 4096;
     std::optional<engine::LoadError> error = world().LoadScene("scenes/big.json");

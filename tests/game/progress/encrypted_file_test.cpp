@@ -2,8 +2,11 @@
 
 #include "game/progress/encrypted_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -106,11 +109,17 @@ TEST_F(EncryptedFileTest, AStrayTemporaryFromAnInterruptedWriteIsReused) {
 }
 
 // Another program on the same data folder may be halfway through its own write.
-TEST_F(EncryptedFileTest, AnotherWritersTemporaryFileDoesNotStopASave) {
-    std::filesystem::create_directories(SaveFile::TemporaryOf(data / "su.dat") / "busy");
+TEST_F(EncryptedFileTest, AnotherWritersTemporaryFileIsLeftAlone) {
+    const std::filesystem::path theirs = SaveFile::TemporaryOf(data / "su.dat");
+    WriteText(theirs, "their half");
+    const int fd = ::open(theirs.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     EncryptedFile::WriteFile("su.dat", "mine");
     EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "mine");
-    EXPECT_TRUE(std::filesystem::is_directory(SaveFile::TemporaryOf(data / "su.dat") / "busy"));
+    EXPECT_EQ(ReadText(theirs), "their half");
+    ::close(fd);
+    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"su.dat", "su.dat.tmp"}));
 }
 
 // A FIFO (nobody writing) or a link to an endless device is refused at once, not waited on.
