@@ -51,6 +51,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
     cli.add_option("--language", o.language,
                    "Language code, such as en or ru (default: the system's)");
+    cli.add_option("--settings", o.settings,
+                   "Release settings file to use instead of the assets folder's")
+        ->check(CLI::ExistingFile);
     std::string windowSize;
     auto* windowSizeOption = cli.add_option(
         "--window-size", windowSize,

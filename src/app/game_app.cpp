@@ -28,11 +28,14 @@
 #include "engine/device/vsync_check.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/sdl_input_source.hpp"
+#include "engine/net/web_client.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/event_system.hpp"
+#include "game/foundation/release_settings.hpp"
+#include "game/houseads/house_ads_settings.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/saves_report.hpp"
 #include "sdk/ads/mediation_sdk.hpp"
@@ -136,7 +139,16 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     worldOptions.assetsRoot = assetsDir;
     engine::World world(registry, std::move(project), worldOptions);
     const std::filesystem::path storage = StorageFolder(o.dataDir);
+    if (!o.settings.empty()) {
+        try {
+            world.assets().LoadFrom(ReleaseSettings::kPath, o.settings);
+        } catch (const engine::LoadError& e) {
+            engine::log::Error("{}", e.what());
+            return 2;
+        }
+    }
     ProgressSettings::Configure(world, storage);
+    HouseAdsSettings::Configure(world);
 
     engine::Device& device = engine::Device::Of(world);
     device.ApplyProfile(world, *profile);
@@ -146,6 +158,9 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     // Only a window has a person to close an advert; elsewhere adverts close by themselves.
     sdk::ads::MediationSdk::Of(world).SetInteractive(o.mode == Mode::Windowed);
     device.SetPersistentDataPath(storage);
+    // Runs without a display open no browser; the links they would open go to the log.
+    if (o.mode != Mode::Windowed)
+        device.SetLinkOpener(std::make_shared<engine::RecordingLinkOpener>());
     if (language) device.SetSystemLanguage(*language);
     if (window) {
         const glm::ivec2 size = window->drawableSize();
@@ -165,6 +180,8 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         input->AddSource(std::make_unique<Autopilot>(autopilot));
     }
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+    // Web transfers move on once a frame, never waiting.
+    world.AddSystem(std::make_unique<engine::net::WebClient>());
     world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
     world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
     engine::RenderSystem* renderer =
