@@ -223,6 +223,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         if (frames && *frames == 0) engine::log::Error("no frame was rendered for --screenshot");
         return 1;
     }
+    if (!trace.ok()) return 1;  // logged
     return 0;
 }
 
@@ -239,7 +240,12 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
             engine::log::Error("{}", error);
         return 1;
     }
-    std::printf("%s\n", report.records.dump(2).c_str());
+    std::printf("%s\n",
+                report.records.dump(2, ' ', false, engine::Json::error_handler_t::replace).c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        engine::log::Error("cannot write the save records to the standard output");
+        return 1;
+    }
     return 0;
 }
 
@@ -255,7 +261,9 @@ int Run(const Options& o) {
     }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
-    engine::log::Init(StorageFolder(o.dataDir), level);
+    // The tools only look: they keep the game's log as it is and create no folder.
+    engine::log::Init(
+        o.command == Command::Play ? StorageFolder(o.dataDir) : std::filesystem::path(), level);
 
     const std::filesystem::path assetsDir =
         o.assetsDir.empty() ? SPRINGSHOT_ASSETS_DIR : o.assetsDir;
@@ -264,6 +272,7 @@ int Run(const Options& o) {
     engine::Project project;
     try {
         project = engine::Project::Load(assetsDir / "project.json");
+        engine::JsonReadLimits() = project.fileLimits;
     } catch (const engine::LoadError& e) {
         engine::log::Error("{}", e.what());
         return 2;

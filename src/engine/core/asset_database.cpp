@@ -68,16 +68,17 @@ std::string AssetDatabase::Normalize(std::string_view path) {
 }
 
 Json AssetDatabase::ReadJsonFile(const std::filesystem::path& file, const std::string& shownName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw LoadError(shownName, "",
-                        std::string("cannot read the file: ") + std::strerror(errno));
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    const JsonLimits& limits = JsonReadLimits();
+    std::string text;
     try {
-        return Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        throw LoadError(shownName, "", std::string("not valid JSON: ") + e.what());
+        text = ReadBoundedFile(file, limits.maxBytes);
+    } catch (const std::exception& e) {
+        throw LoadError(shownName, "", e.what());
+    }
+    try {
+        return ParseJson(text, limits);
+    } catch (const JsonError& e) {
+        throw LoadError(shownName, e.pointer, e.message);
     }
 }
 
