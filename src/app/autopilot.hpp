@@ -57,6 +57,12 @@ public:
         // Frames the main menu is shown before its play button is tapped, and between taps.
         int menuSettleFrames = 30;
         int menuRetryFrames = 120;
+        // Seconds the tutorial is looked at before the tap that dismisses it.
+        float tutorialSettle = 0.4f;
+        // Seconds the completed screen is looked at before next level is pressed, and between
+        // presses that did not get through (an advert over it).
+        float resultSettle = 1.8f;
+        float resultRetry = 2.0f;
 
         float Scaled(float poor, float good) const;
     };
@@ -70,6 +76,10 @@ private:
     CarController* PlayerCar(engine::World& world) const;
     // True while a main menu is up: it taps the play button now and then.
     bool PlayFromMenu(engine::World& world);
+    // True while the tutorial is up: it taps once it has looked at it.
+    bool DismissTutorial(engine::World& world);
+    // True while a completed screen is up: it presses next level now and then.
+    bool ContinueFromResult(engine::World& world);
     void Tap(engine::Vector2 at);
     // False when it waits for ground to aim at.
     bool PlanDrag(CarController& car, engine::World& world);
@@ -81,6 +91,9 @@ private:
     float reaction_ = -1.0f;
     float waited_ = 0.0f;  // ready, but no ground to aim at
     int menuFrames_ = 0;
+    float tutorialFor_ = 0.0f;  // seconds the tutorial has been up; below 0: tapped
+    float resultFor_ = 0.0f;    // seconds the completed screen has been up
+    float nextPress_ = 0.0f;    // when to press next level
 };
 
 }  // namespace app

@@ -18,6 +18,8 @@ struct Options {
     std::string assetsDir;  // empty: the folder the build was configured with
     std::string scene;      // empty: the project's first scene
     std::optional<long> frames;
+    // With the autopilot: levels to win in a row, one JSON line each; no --frames needed.
+    std::optional<int> levels;
     std::optional<std::uint64_t> seed;
     std::string logLevel = "warning";
     std::string screenshot;  // empty: none; else a PNG of the last rendered frame goes here

@@ -14,7 +14,9 @@
 
 #include "app/assets_check.hpp"
 #include "app/autopilot.hpp"
+#include "app/autoplay_settings.hpp"
 #include "app/blob_shadows.hpp"
+#include "app/levels_run.hpp"
 #include "app/storage.hpp"
 #include "app/trace.hpp"
 #include "app/type_registry.hpp"
@@ -158,9 +160,18 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (window) input->AddSource(std::make_unique<engine::SdlInputSource>(window->sdl()));
     // Right after the input it reads; canvases draw themselves through the renderer.
     world.AddSystem(std::make_unique<engine::ui::EventSystem>());
+    std::shared_ptr<const AutoplaySettings> autoplay = std::make_shared<AutoplaySettings>();
     if (o.autoplay) {
+        try {
+            autoplay = world.assets().Load<AutoplaySettings>(AutoplaySettings::kPath);
+        } catch (const engine::LoadError& e) {
+            engine::log::Error("{}; the autopilot keeps its usual timings", e.what());
+        }
         Autopilot::Settings autopilot;
         autopilot.skill = o.autoplaySkill;
+        autopilot.tutorialSettle = autoplay->tutorialSettle;
+        autopilot.resultSettle = autoplay->resultSettle;
+        autopilot.resultRetry = autoplay->resultRetry;
         input->AddSource(std::make_unique<Autopilot>(autopilot));
     }
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
@@ -186,8 +197,14 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     engine::VSyncCheck vsync;
     const std::optional<long> frames = o.frames;
     bool screenshotSaved = false;
+    std::optional<LevelsRun> run;
+    if (o.levels) run.emplace(*o.levels, autoplay->levelTimeLimit, stdout);
     for (long i = 0; !frames || i < *frames; ++i) {
         world.Frame();
+        if (run) {
+            run->Observe(world);
+            if (run->done()) break;
+        }
         if (!window) continue;
         const bool last = frames && i + 1 == *frames;
         if (last && !o.screenshot.empty()) screenshotSaved = renderer->SaveFrame(o.screenshot);
@@ -201,11 +218,12 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
                            device.targetFrameRate()))
             limiter.Wait(device.targetFrameRate());
     }
+    if (run) run->Stop();  // the frames ran out first: the level under way is not won
     if (!o.screenshot.empty() && !screenshotSaved) {
         if (frames && *frames == 0) engine::log::Error("no frame was rendered for --screenshot");
         return 1;
     }
-    return 0;
+    return run ? run->exitCode() : 0;
 }
 
 // The decoded records as one JSON object on stdout; a damaged file: its error line and exit 1.

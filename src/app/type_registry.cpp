@@ -1,5 +1,7 @@
 #include "app/type_registry.hpp"
 
+#include "app/autoplay_settings.hpp"
+
 #include "engine/anim/register_anim_types.hpp"
 #include "engine/path/path_types.hpp"
 #include "engine/physics/register_physics_types.hpp"
@@ -39,6 +41,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterAnalyticsTypes(registry);
     RegisterAdsTypes(registry);
     RegisterLocalisationTypes(registry);
+    registry.Register<AutoplaySettings>("AutoplaySettings");
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "game/ui/canvas_scaler_match_to_aspect_ration.hpp"
 #include "game/ui/fps_display.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
+#include "game/ui/loading_scene.hpp"
 #include "game/ui/screenshot_taker.hpp"
 #include "game/ui/ui_car_fill_animation.hpp"
 #include "game/ui/ui_countdown_animation.hpp"
@@ -22,6 +23,7 @@ void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<FPSDisplay>("FPSDisplay");
     registry.Register<ScreenshotTaker>("ScreenshotTaker");
     registry.Register<LoadingCanvasController>("LoadingCanvasController");
+    registry.Register<LoadingScene>("LoadingScene");
     registry.Register<ButtonBlocker>("ButtonBlocker");
     registry.Register<CanvasScalerMatchToAspectRation>("CanvasScalerMatchToAspectRation");
     registry.Register<UI_Tutorial>("UI_Tutorial");
