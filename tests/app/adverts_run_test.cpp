@@ -93,7 +93,8 @@ TEST_F(AdvertsRunTest, HeadlessAnInterstitialIsCheckedStartedAndCompletedInBothS
     ASSERT_TRUE(trace.Open((data_ / "trace.jsonl").string(), *world_));
     ASSERT_FALSE(world_->LoadScene("scenes/sandbox.json"));
     world_->CreateGameObject("Social")->AddComponent<SocialSdkController>();
-    ASSERT_TRUE(sdk::social::Social::Of(*world_).WaitUntilInitialized(10.0));
+    Frames(60);  // its start-up delay, on the run's simulated clock
+    ASSERT_TRUE(sdk::social::Social::Of(*world_).IsInitialized());
     AdsController* ads = AdsController::instance();
     ASSERT_NE(ads, nullptr);
     ads->ShowBannerAd();

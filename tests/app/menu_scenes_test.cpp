@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -139,5 +140,68 @@ TEST_F(MenuScenesTest, TheGarageShowsTheEquippedSkinAndATapEquipsAnOwnedOne) {
     TapOn(list->tiles().back()->gameObject());
     EXPECT_EQ(UserPreferences::instance()->playerData.skinsManager.Equiped(), "classic_red");
 }
+
+// The house advert's slot, once filled (460 layout units tall), covers neither a button nor
+// the mediated banner strip at the bottom (150 units of a 1080 x 1920 layout), on every phone
+// shape from 9:16 to 9:21.
+struct SlotCase {
+    const char* scene;
+    int width, height;
+};
+
+void PrintTo(const SlotCase& c, std::ostream* os) {
+    *os << c.scene << " " << c.width << "x" << c.height;
+}
+
+class BannerSlotTest : public MenuScenesTest, public ::testing::WithParamInterface<SlotCase> {};
+
+bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+TEST_P(BannerSlotTest, TheFilledSlotCoversNoButtonAndNotTheBannerStrip) {
+    const SlotCase& c = GetParam();
+    engine::Screen::Of(*world_).SetSize(c.width, c.height);
+    ASSERT_FALSE(world_->LoadScene(c.scene));
+    Frames(2);
+    engine::GameObject* slot = nullptr;
+    for (engine::GameObject* root : world_->scenes().front()->GetRootGameObjects()) {
+        for (auto* rt : root->GetComponentsInChildren<engine::ui::RectTransform>(true))
+            if (rt->gameObject().name() == "UI_BannerAd") slot = &rt->gameObject();
+    }
+    ASSERT_NE(slot, nullptr);
+    EXPECT_FALSE(slot->activeSelf()) << "inactive until a house advert fills it";
+    auto* rt = slot->GetComponent<engine::ui::RectTransform>();
+    rt->sizeDelta.y = 460.0f;  // as a filled slot
+    const engine::ui::Rect filled = rt->GetScreenRect();
+    const float scale = filled.width / 1080.0f;  // the slot spans the screen's width
+    EXPECT_NEAR(filled.width, static_cast<float>(c.width), 1.0f);
+    EXPECT_GE(filled.y, 150.0f * static_cast<float>(c.width) / 1080.0f) << "above the strip";
+    EXPECT_LE(filled.y + filled.height, static_cast<float>(c.height));
+    const auto buttons = world_->FindObjectsOfType<engine::ui::Button>();
+    EXPECT_GE(buttons.size(), 2u);
+    for (engine::ui::Button* b : buttons) {
+        if (&b->gameObject() == slot) continue;
+        const engine::ui::Rect r = b->GetComponent<engine::ui::RectTransform>()->GetScreenRect();
+        EXPECT_FALSE(Overlap(filled, r)) << b->gameObject().name();
+        // Every button on screen and at least a thumb wide (about 9 mm at 420 dpi on a
+        // 1080-pixel-wide phone: 150 layout units).
+        EXPECT_GE(r.x, 0.0f) << b->gameObject().name();
+        EXPECT_LE(r.x + r.width, static_cast<float>(c.width) + 0.5f) << b->gameObject().name();
+        EXPECT_GE(r.y, 0.0f) << b->gameObject().name();
+        EXPECT_LE(r.y + r.height, static_cast<float>(c.height) + 0.5f) << b->gameObject().name();
+        EXPECT_GE(std::min(r.width, r.height), 150.0f * scale) << b->gameObject().name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BannerSlotTest,
+                         ::testing::Values(SlotCase{"scenes/MainMenu.json", 540, 960},
+                                           SlotCase{"scenes/MainMenu.json", 1080, 1920},
+                                           SlotCase{"scenes/MainMenu.json", 1080, 2400},
+                                           SlotCase{"scenes/MainMenu.json", 1080, 2520},
+                                           SlotCase{"scenes/Garage.json", 540, 960},
+                                           SlotCase{"scenes/Garage.json", 1080, 2400},
+                                           SlotCase{"scenes/Garage.json", 1080, 2520}));
 
 }  // namespace

@@ -17,6 +17,16 @@ const Json& Expect(const Json& j, Json::value_t type, const char* what, ReadCont
     return j;
 }
 
+// A scene of the project's list named by its name alone ("MainMenu" for
+// "scenes/MainMenu.json"), as screens name the scenes they open; empty when none is.
+std::string ListedSceneNamed(World& world, const std::string& name) {
+    if (name.find('/') != std::string::npos || name.find('.') != std::string::npos) return {};
+    for (const std::string& listed : world.project().scenes) {
+        if (std::filesystem::path(listed).stem() == name) return listed;
+    }
+    return {};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- entry points
@@ -39,6 +49,9 @@ std::shared_ptr<SceneData> SceneBuilder::ReadSceneFile(World& world, const std::
         if (!world.assets().root().empty() && !rel.empty() && *rel.begin() != "..") {
             data->path = rel.generic_string();
         }
+    } else if (const std::string listed = ListedSceneNamed(world, path); !listed.empty()) {
+        data->file = world.assets().FileOf(listed);
+        data->path = listed;
     } else {
         throw LoadError(path, "", "no such scene file");
     }

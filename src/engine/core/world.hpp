@@ -131,6 +131,8 @@ public:
     Scene& dontDestroyOnLoadScene() { return *keptScene_; }
     Scene* FindScene(const std::string& path) const;
 
+    // A scene is named by its path (under the assets folder, or a file), or by its name alone
+    // when the project's list holds a scene of that name ("MainMenu").
     // Reads and builds the scene at once; a bad file changes nothing and returns the error.
     // Outside a frame the scene is activated at once; inside one, at the end of the frame.
     std::optional<LoadError> LoadScene(const std::string& path,

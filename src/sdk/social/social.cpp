@@ -45,6 +45,18 @@ Social::~Social() {
     if (worker_.joinable()) worker_.join();
 }
 
+bool Social::IsInitialized() const {
+    if (initialized_) return true;
+    if (!starting_ || !simulated_ || !world_) return false;
+    if (world_->time().realtimeSinceStartup < due_) return false;
+    // The simulated clock has passed the delay: the start is done then, at the worker's own
+    // pace or not, so the answer never depends on how fast the machine runs.
+    while (!workerDone_ && !stopping_)
+        std::this_thread::yield();
+    initialized_ = workerDone_.load();
+    return initialized_;
+}
+
 void Social::Init(std::function<void()> onInitComplete) {
     {
         std::lock_guard lock(lock_);
@@ -52,18 +64,22 @@ void Social::Init(std::function<void()> onInitComplete) {
     }
     if (starting_ || initialized_) return;
     starting_ = true;
-    const double delay = startDelay_;
-    worker_ = std::thread([this, delay] {
+    simulated_ = world_ && world_->options().simulatedClock;
+    due_ = (world_ ? world_->time().realtimeSinceStartup : 0.0) + startDelay_;
+    const double wallDelay = simulated_ ? 0.0 : startDelay_;
+    worker_ = std::thread([this, wallDelay] {
         // Sleeps in short steps so that a world going away does not wait for the whole delay.
-        const auto due = std::chrono::steady_clock::now() + std::chrono::duration<double>(delay);
+        const auto due =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(wallDelay);
         while (!stopping_ && std::chrono::steady_clock::now() < due)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (!stopping_) initialized_ = true;
+        workerDone_ = true;
+        if (!stopping_ && !simulated_) initialized_ = true;
     });
 }
 
 void Social::Pump() {
-    if (!initialized_) return;
+    if (!IsInitialized()) return;
     std::vector<std::function<void()>> due;
     {
         std::lock_guard lock(lock_);
@@ -75,9 +91,9 @@ void Social::Pump() {
 
 bool Social::WaitUntilInitialized(double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!initialized_ && std::chrono::steady_clock::now() < until)
+    while (!IsInitialized() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return initialized_;
+    return IsInitialized();
 }
 
 void Social::ActivateApp() {

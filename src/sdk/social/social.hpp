@@ -1,8 +1,10 @@
 #pragma once
 // Stand-in for a social-network SDK: it starts on a worker thread and reports itself initialised
-// only once its authored start-up delay has passed there; the completion callback is then handed
-// to the main thread and runs on the next frame pump. App events (name, ordered typed parameters)
-// are appended at once to social.jsonl in the storage folder.
+// only once its authored start-up delay has passed; the completion callback is then handed to
+// the main thread and runs on the next frame pump. With a simulated clock (headless) the delay
+// is counted on that clock, so that a headless run drops the same early events every time. App
+// events (name, ordered typed parameters) are appended at once to social.jsonl in the storage
+// folder.
 //
 //   auto& social = sdk::social::Social::Of(world);
 //   if (!social.IsInitialized()) social.Init([&] { social.ActivateApp(); });
@@ -40,7 +42,7 @@ public:
     void SetStartDelay(double seconds) { startDelay_ = seconds; }
     double startDelay() const { return startDelay_; }
 
-    bool IsInitialized() const { return initialized_.load(); }
+    bool IsInitialized() const;
     // Starts the SDK once; a second call while it starts only adds its callback. Callbacks run
     // on the main thread, from Pump, once the start is done; at once (on the next pump) when
     // it already is.
@@ -48,7 +50,8 @@ public:
     // Runs the completion callbacks that are due. The app's frame calls it (through the
     // world's systems); tests call it themselves.
     void Pump();
-    // Blocks until the start is done or `seconds` pass; true when initialised.
+    // Blocks until the start is done or `seconds` of wall time pass; true when initialised.
+    // Nothing passes on a simulated clock meanwhile: there, step frames instead.
     bool WaitUntilInitialized(double seconds);
 
     // The app was opened or resumed.
@@ -62,7 +65,10 @@ public:
 private:
     engine::World* world_ = nullptr;
     double startDelay_ = 0.5;
-    std::atomic<bool> initialized_{false};
+    mutable std::atomic<bool> initialized_{false};
+    std::atomic<bool> workerDone_{false};
+    bool simulated_ = false;
+    double due_ = 0.0;
     std::atomic<bool> stopping_{false};
     bool starting_ = false;
     std::thread worker_;

@@ -72,6 +72,24 @@ TEST_F(SceneLoadTest, SingleLoadReplacesEveryObjectButTheKeptOnes) {
                             "R1.Update", "R1a.Update", "R2.Update", "R3.Update"));
 }
 
+// A bare name is looked up in the project's list of scenes, as screens name the scenes they
+// open; a name the list lacks, or a path that is no file, stays an error.
+TEST_F(SceneLoadTest, ASceneOfTheListLoadsByItsNameAlone) {
+    ASSERT_FALSE(world().LoadScene("two"));
+    ASSERT_EQ(world().scenes().size(), 1u);
+    EXPECT_EQ(world().scenes().front()->path(), "scenes/two.json");
+    EXPECT_EQ(world().scenes().front()->buildIndex(), 1);
+    auto op = world().LoadSceneAsync("one");
+    Frames(3);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(world().scenes().front()->path(), "scenes/one.json");
+
+    Write("scenes/three.json", R"({"objects": []})");
+    EXPECT_TRUE(world().LoadScene("three")) << "not in the list";
+    EXPECT_TRUE(world().LoadScene("scenes/two")) << "a path, not a name";
+    EXPECT_EQ(world().scenes().front()->path(), "scenes/one.json");
+}
+
 TEST_F(SceneLoadTest, SceneLoadedComesAfterAwakeAndOnEnableAndBeforeStart) {
     std::vector<std::string> seenAtLoad;
     world().sceneLoaded.Register(this, &seenAtLoad, [&](engine::Scene& s, engine::LoadSceneMode) {

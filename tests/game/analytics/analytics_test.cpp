@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
@@ -208,6 +209,20 @@ TEST_F(AnalyticsTest, TheSocialSdkIsActivatedOnStartAndOnEveryResumeButNotOnAPau
     controller->OnApplicationPause(false);
     controller->OnApplicationPause(false);
     EXPECT_EQ(Social().activations(), 3);
+}
+
+TEST_F(AnalyticsTest, OnASimulatedClockTheSocialStartTakesItsDelayOnThatClock) {
+    Start(1.0);
+    world->CreateGameObject("Social")->AddComponent<SocialSdkController>();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 30; ++i)
+        world->Step(1.0 / 60.0);
+    EXPECT_FALSE(Social().IsInitialized()) << "half a second of the run's clock";
+    for (int i = 0; i < 31; ++i)
+        world->Step(1.0 / 60.0);
+    EXPECT_TRUE(Social().IsInitialized()) << "at one second, however fast the machine";
+    world->Step(1.0 / 60.0);
+    EXPECT_EQ(Social().activations(), 1);
 }
 
 struct LevelCase {
