@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
@@ -47,9 +46,11 @@ const engine::TrackPath* PathFor(CarController& car, engine::World& world) {
 }
 
 // Whether there is ground under the straight line from `from` to `to` and `overrun` beyond it,
-// but for stretches no longer than `jumpable` that a flick hops over.
+// but for stretches no longer than `jumpable` that a flick hops over (`hops` tells whether it
+// has to).
 bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vector3& from,
-                     const Vector3& to, float overrun, float jumpable) {
+                     const Vector3& to, float overrun, float jumpable, bool& hops) {
+    hops = false;
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
     Vector3 along{to.x - from.x, 0.0f, to.z - from.z};
     const float length = glm::length(along);
@@ -62,17 +63,13 @@ bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vecto
         if (physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
                              engine::QueryTriggerInteraction::Ignore)) {
             missing = 0.0f;
-        } else if ((missing += kStep) > jumpable || d > length) {
-            return false;  // too wide to hop, or no ground to land on
+        } else {
+            hops = true;
+            if ((missing += kStep) > jumpable || d > length)
+                return false;  // too wide to hop, or no ground to land on
         }
     }
     return true;
-}
-
-// An error of at most `limit` either way, small ones more likely than large (the mean of two
-// uniform draws), as a hand's misses are.
-float HumanError(float limit) {
-    return limit * (engine::Random::Range(-1.0f, 1.0f) + engine::Random::Range(-1.0f, 1.0f)) * 0.5f;
 }
 
 // The button whose click is bound to `operation` of `target`, when one is on screen.
@@ -87,6 +84,16 @@ engine::ui::Button* ButtonBoundTo(engine::World& world, const engine::Object& ta
 }
 
 }  // namespace
+
+float Autopilot::Range(float lo, float hi) {
+    // 24 random bits, as the game's own source draws them, so every library gives the same run.
+    const float unit = static_cast<float>(random_() >> 40) / static_cast<float>((1u << 24) - 1);
+    return lo + (hi - lo) * unit;
+}
+
+float Autopilot::HumanError(float limit) {
+    return limit * (Range(-1.0f, 1.0f) + Range(-1.0f, 1.0f)) * 0.5f;
+}
 
 float Autopilot::Settings::Scaled(float poor, float good) const {
     const float s = std::clamp(skill, 0.0f, 1.0f);
@@ -174,8 +181,12 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     }
     if (reaction_ < 0.0f) {
         const float mean = settings_.Scaled(settings_.slowReaction, settings_.quickReaction);
-        reaction_ = mean * (1.0f + engine::Random::Range(-settings_.reactionSpread,
-                                                         settings_.reactionSpread));
+        reaction_ = mean * (1.0f + Range(-settings_.reactionSpread, settings_.reactionSpread));
+        if (car_.get() != car) {
+            if (!firstCar_) reaction_ += Range(0.0f, settings_.breather);
+            car_ = car;
+            firstCar_ = false;
+        }
     }
     readyFor_ += static_cast<float>(world.time().unscaledDeltaTime);
     if (readyFor_ < reaction_) return;
@@ -201,6 +212,7 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     // The furthest point ahead within reach with ground all the way to it; else, out of
     // patience, any point within reach; else the first one ahead, aimed at from reach.
     const Vector3* target = nullptr;
+    bool hops = false, targetHops = false;
     const Vector3* reachable = nullptr;
     const Vector3* firstAhead = nullptr;
     for (const Vector3& p : path->GetPoints()) {
@@ -211,8 +223,10 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         if (!reachable || p.z > reachable->z) reachable = &p;
         if (patient && (!target || p.z > target->z) &&
             GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun,
-                            settings_.jumpable))
+                            settings_.jumpable, hops)) {
             target = &p;
+            targetHops = hops;
+        }
     }
     if (!target && patient && reachable) return false;  // a gap: wait for ground
     if (!target) target = reachable;
@@ -225,8 +239,10 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         settings_.Scaled(settings_.poorStrengthError, settings_.goodStrengthError);
     const float headingError =
         settings_.Scaled(settings_.poorHeadingError, settings_.goodHeadingError);
-    const float strength = std::clamp(
-        distance / settings_.fullDragDistance * (1.0f + HumanError(strengthError)), 0.2f, 1.0f);
+    // Over a gap a person flicks a little harder: falling short is worse than running on.
+    const float wanted =
+        (distance + (targetHops ? settings_.hopMargin : 0.0f)) / settings_.fullDragDistance;
+    const float strength = std::clamp(wanted * (1.0f + HumanError(strengthError)), 0.2f, 1.0f);
     const float heading =
         std::clamp(engine::SignedAngle(engine::kVectorForward, toTarget, engine::kVectorUp) +
                        HumanError(headingError),

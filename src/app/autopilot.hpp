@@ -11,11 +11,15 @@
 // It plays like a person rather than a machine: it reacts a moment after the car can be flicked
 // again, takes its time over the drag, and misses the aim by a little in heading and strength.
 // `skill` (0 poorly .. 1 well) scales the reaction time and the aiming error between the two
-// ends below; each flick draws its own reaction and error from the game's random source, so a
-// seed replays the same run.
+// ends below; each flick draws its own reaction and error from the autopilot's own random
+// source, seeded by `seed`, so a seed replays the same run and the game's own draws (the bots'
+// aim and rhythm) are the same as without the autopilot.
 
+#include <cstdint>
 #include <deque>
+#include <random>
 
+#include "engine/core/object.hpp"
 #include "engine/input/input_event.hpp"
 #include "engine/input/input_source.hpp"
 
@@ -32,6 +36,7 @@ public:
         float fullDragDistance = 10.0f;
         // 0 plays poorly, 1 well.
         float skill = 0.5f;
+        std::uint64_t seed = 1;
         // Seconds from the car being flickable to the finger going down, at skill 0 and at 1;
         // each reaction varies by `reactionSpread` either way.
         float slowReaction = 0.9f;
@@ -46,12 +51,17 @@ public:
         float goodHeadingError = 3.0f;
         float poorStrengthError = 0.3f;
         float goodStrengthError = 0.06f;
+        // Longest extra pause before the first flick of a car that came back after a crash:
+        // a person takes a breath, and does not meet the trap that got them in the same beat.
+        float breather = 2.5f;
         // Seconds between two looks for ground while waiting at a gap.
         float lookAgain = 0.1f;
         // Ground looked for beyond the aimed-at point, where the car may slide on to.
         float overrun = 1.0f;
         // Gaps up to this long are hopped over rather than waited at.
         float jumpable = 3.2f;
+        // Units added to the aim of a flick that hops a gap.
+        float hopMargin = 1.5f;
         // Seconds waited for ground before aiming at the path regardless.
         float patience = 4.0f;
         // Frames the main menu is shown before its play button is tapped, and between taps.
@@ -85,11 +95,20 @@ private:
     bool PlanDrag(CarController& car, engine::World& world);
 
     Settings settings_;
+    // Uniform in [lo, hi] from the autopilot's own generator.
+    float Range(float lo, float hi);
+    // An error of at most `limit` either way, small ones more likely than large (the mean of
+    // two uniform draws), as a hand's misses are.
+    float HumanError(float limit);
+
+    std::mt19937_64 random_{settings_.seed};
     std::deque<engine::InputEvent> planned_;  // one event a frame
     // Time the car has been flickable, and how long this reaction takes; below 0: not drawn.
     float readyFor_ = 0.0f;
     float reaction_ = -1.0f;
-    float waited_ = 0.0f;  // ready, but no ground to aim at
+    float waited_ = 0.0f;             // ready, but no ground to aim at
+    engine::Ref<CarController> car_;  // the car driven last; another one is a fresh start
+    bool firstCar_ = true;
     int menuFrames_ = 0;
     float tutorialFor_ = 0.0f;  // seconds the tutorial has been up; below 0: tapped
     float resultFor_ = 0.0f;    // seconds the completed screen has been up

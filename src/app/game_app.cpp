@@ -172,6 +172,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         autopilot.tutorialSettle = autoplay->tutorialSettle;
         autopilot.resultSettle = autoplay->resultSettle;
         autopilot.resultRetry = autoplay->resultRetry;
+        if (o.seed) autopilot.seed = *o.seed;
         input->AddSource(std::make_unique<Autopilot>(autopilot));
     }
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));

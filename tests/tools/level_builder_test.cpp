@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadDescription{"platform mode", R"({"track": [{"straight": 9},
                            {"platform": 4, "mode": "Spin"}, {"straight": 20}]})",
                        "Reverse, Loop or OneShot"},
+        BadDescription{"steep ramp",
+                       R"({"track": [{"straight": 9}, {"ramp": 3, "rise": -1}, {"straight": 20}]})",
+                       "at most 3 in 10"},
         BadDescription{"width not a number", R"({"width": "wide"})", "must be a number"}),
     [](const auto& info) {
         std::string name = info.param.what;

@@ -18,7 +18,8 @@ using glm::dvec3;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kThickness = 0.5;  // of every flat piece of track
 constexpr double kWeldTolerance = 0.1;
-constexpr double kSpawnAt = 1.5;  // the cars' start, from the track's start
+constexpr double kSteepest = 0.3;  // rise per unit of length
+constexpr double kSpawnAt = 1.5;   // the cars' start, from the track's start
 // The finish line lies this far before the track's end, so that a bot's last flicks, which fall
 // short of its line's last point, still carry it over the line.
 constexpr double kFinishBefore = 10.0;
@@ -220,6 +221,9 @@ private:
                 seg.length = Number(p, "ramp", 0);
                 seg.rise = Number(p, "rise", 1);
                 if (seg.rise == 0) throw BuildError(where + ": a ramp needs a rise");
+                // Steeper, and a flick down the slope drives the car through the ground.
+                if (std::abs(seg.rise) > kSteepest * seg.length)
+                    throw BuildError(where + ": a ramp rises at most 3 in 10");
                 const double h = std::abs(seg.rise);
                 Piece wedge;
                 wedge.name = "Ramp " + std::to_string(i + 1);
@@ -541,7 +545,9 @@ private:
             path["name"] = l.name + " Line";
             Json components = Json::array();
             components.push_back({{"type", "TrackPath"},
-                                  {"spacing", Round(Number(l.line, "spacing", 5))},
+                                  // The player's line is dense: the autopilot picks the furthest of
+                                  // its points that it can reach.
+                                  {"spacing", Round(Number(l.line, "spacing", l.bot ? 5 : 2))},
                                   {"controlPoints", LinePoints(l.lateral)}});
             if (l.bot) {
                 const double error = Number(l.line, "error", 0.6);
