@@ -14,7 +14,6 @@
 #include "game/car/screen_flick_input.hpp"
 #include "game/ui/ui_level_completed.hpp"
 #include "game/ui/ui_main_menu.hpp"
-#include "game/ui/ui_tutorial.hpp"
 
 namespace app {
 
@@ -117,27 +116,13 @@ bool Autopilot::PlayFromMenu(engine::World& world) {
     return true;
 }
 
-bool Autopilot::DismissTutorial(engine::World& world) {
-    if (!world.FindObjectOfType<UI_Tutorial>()) {
-        tutorialFor_ = 0.0f;
-        return false;
-    }
-    if (tutorialFor_ < 0.0f) return false;  // tapped: it goes at the end of the frame
-    tutorialFor_ += static_cast<float>(world.time().unscaledDeltaTime);
-    if (tutorialFor_ < settings_.tutorialSettle) return true;
-    // Anywhere will do; the top of the screen holds no button.
-    const engine::Screen& screen = engine::Screen::Of(world);
-    Tap({screen.width() * 0.5f, screen.height() * 0.85f});
-    tutorialFor_ = -1.0f;
-    return true;
-}
-
 bool Autopilot::ContinueFromResult(engine::World& world) {
     UI_LevelCompleted* result = world.FindObjectOfType<UI_LevelCompleted>();
     if (!result) {
         resultFor_ = 0.0f;
         return false;
     }
+    if (settings_.stayOnResult) return true;
     if (resultFor_ == 0.0f) nextPress_ = settings_.resultSettle;
     resultFor_ += static_cast<float>(world.time().unscaledDeltaTime);
     if (resultFor_ < nextPress_) return true;
@@ -171,7 +156,6 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     }
     if (PlayFromMenu(world)) return;
     if (ContinueFromResult(world)) return;
-    if (DismissTutorial(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {

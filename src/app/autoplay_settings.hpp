@@ -1,8 +1,9 @@
 #pragma once
 // How long the autopilot may take over a level in a `--levels` run, and how long it looks at
-// the screens before pressing on, as a person would.
+// the completed screen before pressing on, as a person would. (The tutorial goes with the
+// press that starts the first drag.)
 //
-//   {"type": "AutoplaySettings", "levelTimeLimit": 90, "tutorialSettle": 0.4,
+//   {"type": "AutoplaySettings", "levelTimeLimit": 90,
 //    "resultSettle": 1.8, "resultRetry": 2}
 
 #include "engine/core/asset.hpp"
@@ -16,8 +17,6 @@ public:
 
     // Seconds of game time from a level's start; a level not won by then fails the run.
     float levelTimeLimit = 90.0f;
-    // Seconds the tutorial is shown before the tap that dismisses it.
-    float tutorialSettle = 0.4f;
     // Seconds the completed screen is shown before next level is pressed, and between tries.
     float resultSettle = 1.8f;
     float resultRetry = 2.0f;
@@ -25,7 +24,6 @@ public:
     template <class V>
     void Reflect(V& v) {
         v.Field("levelTimeLimit", levelTimeLimit);
-        v.Field("tutorialSettle", tutorialSettle);
         v.Field("resultSettle", resultSettle);
         v.Field("resultRetry", resultRetry);
     }

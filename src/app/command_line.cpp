@@ -29,6 +29,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--autoplay-skill", o.autoplaySkill,
                    "How well the autopilot plays, 0 (poorly) to 1 (well); default 0.5")
         ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_flag("--autoplay-stay", o.autoplayStay,
+                 "With --autoplay: stay on the level-completed screen and watch the race end");
     int levels = 0;
     auto* levelsOption = cli.add_option(
         "--levels", levels,
@@ -81,6 +83,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (levelsOption->count()) {
         if (levels < 1) return {std::nullopt, 2, "--levels must be 1 or more\n\n" + cli.help()};
         if (!o.autoplay) return {std::nullopt, 2, "--levels needs --autoplay\n\n" + cli.help()};
+        if (o.autoplayStay)
+            return {std::nullopt, 2,
+                    "--levels moves on after each win: no --autoplay-stay\n\n" + cli.help()};
         o.levels = levels;
     }
     if (windowSizeOption->count()) {

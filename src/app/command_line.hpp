@@ -24,8 +24,10 @@ struct Options {
     std::string logLevel = "warning";
     std::string screenshot;  // empty: none; else a PNG of the last rendered frame goes here
     std::string device = "desktop";
-    std::string language;        // empty: the system's
-    bool autoplay = false;       // the autopilot drives the player's car
+    std::string language;  // empty: the system's
+    bool autoplay = false;
+    // The autopilot stays on the completed screen, so that the rest of the race can be watched.
+    bool autoplayStay = false;   // the autopilot drives the player's car
     float autoplaySkill = 0.5f;  // 0 plays poorly, 1 well: scales its aim error and reaction
     std::string trace;           // empty: none; "-": standard output
     // Pixels of the window or offscreen surface (and of a headless run's screen); empty: the

@@ -169,9 +169,9 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         }
         Autopilot::Settings autopilot;
         autopilot.skill = o.autoplaySkill;
-        autopilot.tutorialSettle = autoplay->tutorialSettle;
         autopilot.resultSettle = autoplay->resultSettle;
         autopilot.resultRetry = autoplay->resultRetry;
+        autopilot.stayOnResult = o.autoplayStay;
         if (o.seed) autopilot.seed = *o.seed;
         input->AddSource(std::make_unique<Autopilot>(autopilot));
     }

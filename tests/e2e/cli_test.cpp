@@ -96,8 +96,9 @@ TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
 
 // From the main menu the autopilot taps play, as a person would, and races the level reached.
 TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
-    const RunResult r = Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "2400",
-                             "--autoplay", "--trace", "-", "--data-dir", DataDir()});
+    const RunResult r =
+        Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "2400", "--autoplay",
+             "--autoplay-stay", "--trace", "-", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -118,8 +119,9 @@ TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
 // line within a minute of game time, and from then on a lost bot is not replaced: every bot
 // still racing at the win either crosses the line or is lost for good.
 TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
-    const RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3600",
-                             "--autoplay", "--seed", "3", "--trace", "-", "--data-dir", DataDir()});
+    const RunResult r =
+        Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3600", "--autoplay",
+             "--autoplay-stay", "--seed", "3", "--trace", "-", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -273,6 +275,7 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--headless"},                   // runs forever otherwise
         {"--headless", "--levels", "2"},  // only the autopilot plays levels in a row
         {"--headless", "--autoplay", "--levels", "0"},
+        {"--headless", "--autoplay", "--autoplay-stay", "--levels", "2"},
         {"--headless", "--offscreen", "--frames", "1"},
         {"--headless", "--frames", "1", "--log-level", "loud"},
         {"assets"},
