@@ -584,6 +584,7 @@ private:
     }
 
     // The race controller with its car and screen templates.
+    // The race controller: spawns the cars, re-creates destroyed ones, counts the finish.
     Json Race() const {
         Json o;
         o["prefab"] = "prefabs/game_controller.json";
