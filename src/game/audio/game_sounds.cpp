@@ -1,10 +1,7 @@
 #include "game/audio/game_sounds.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/audio/audio.hpp"
-#include "engine/core/json.hpp"
+#include "engine/core/asset_database.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/ui/button.hpp"
@@ -14,9 +11,6 @@
 
 namespace {
 
-// The settings file is a few lines; anything much larger is not it.
-constexpr std::uintmax_t kMaxSettingsBytes = 64 * 1024;
-
 const PlayerData* Record() {
     UserPreferences* preferences = UserPreferences::instance();
     return preferences ? &preferences->playerData : nullptr;
@@ -25,31 +19,12 @@ const PlayerData* Record() {
 }  // namespace
 
 void GameSounds::Awake() {
-    LoadSettings();
+    if (!settings)
+        settings = world().assets().TryLoad<GameSoundsSettings>(GameSoundsSettings::kPath);
+    if (!settings) return;  // the loader logged why
     engine::Audio& audio = engine::Audio::Of(world());
-    for (const auto& [name, file] : clips)
-        loaded_[name] = audio.Clip(world().options().assetsRoot / file);
-}
-
-void GameSounds::LoadSettings() {
-    const std::filesystem::path file = world().options().assetsRoot / kSettingsFile;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec) ||
-        std::filesystem::file_size(file, ec) > kMaxSettingsBytes) {
-        engine::log::Error("{}: missing or too large; the game plays no sounds", file.string());
-        return;
-    }
-    try {
-        std::ifstream in(file);
-        const nlohmann::json j = nlohmann::json::parse(in);
-        effectsVolume = j.value("effectsVolume", effectsVolume);
-        musicVolume = j.value("musicVolume", musicVolume);
-        botCrashVolume = j.value("botCrashVolume", botCrashVolume);
-        clips = j.at("clips").get<std::map<std::string, std::string>>();
-    } catch (const std::exception& e) {
-        engine::log::Error("{}: {}; the game plays no sounds", file.string(), e.what());
-        clips.clear();
-    }
+    for (const auto& [name, file] : settings->Files())
+        if (!file.empty()) loaded_[name] = audio.Clip(world().assets().FileOf(file));
 }
 
 void GameSounds::OnEnable() {
@@ -93,7 +68,7 @@ void GameSounds::UpdateMusic() {
     const bool playing = music_ && audio.mixer().IsPlaying(music_);
     if (wanted && !playing) {
         auto it = loaded_.find("music");
-        if (it != loaded_.end()) music_ = audio.Play(it->second, musicVolume, true);
+        if (it != loaded_.end()) music_ = audio.Play(it->second, settings->musicVolume, true);
     } else if (!wanted && playing) {
         audio.Stop(music_);
         music_ = 0;
@@ -109,7 +84,7 @@ bool GameSounds::PlayEffect(const std::string& name, float volume) {
     if (!record || !record->sound) return false;
     auto it = loaded_.find(name);
     if (it == loaded_.end() || !it->second) return false;
-    return engine::Audio::Of(world()).Play(it->second, effectsVolume * volume) != 0;
+    return engine::Audio::Of(world()).Play(it->second, settings->effectsVolume * volume) != 0;
 }
 
 bool GameSounds::IsPlayers(CarController& car) {
@@ -133,7 +108,7 @@ void GameSounds::OnFinishEnter(CarController& car) {
     if (IsPlayers(car)) PlayEffect("finish");
 }
 void GameSounds::OnCarDestroyed(CarController& car) {
-    PlayEffect("crash", IsPlayers(car) ? 1.0f : botCrashVolume);
+    PlayEffect("crash", IsPlayers(car) || !settings ? 1.0f : settings->botCrashVolume);
 }
 void GameSounds::OnSkinUnlocked(const engine::AssetRef<SkinData>&) {
     PlayEffect("skin_unlocked");

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound: effects on the race's and the menus' events and the music loop, both
 // following the player record's `sound` and `music` switches. Which file plays for which event
-// and how loud comes from assets/settings/sounds.json. Made on first use and kept across scene
+// and how loud comes from GameSoundsSettings. Made on first use and kept across scene
 // loads; with no audio device it plays into nothing.
 //
 //   GameSounds::instance();                      // the app, once the first scene is loaded
@@ -15,6 +15,7 @@
 #include "engine/audio/mixer.hpp"
 #include "engine/core/asset.hpp"
 #include "engine/core/reflect.hpp"
+#include "game/audio/game_sounds_settings.hpp"
 #include "game/foundation/singleton.hpp"
 
 class CarController;
@@ -26,14 +27,8 @@ class Button;
 
 class GameSounds : public Singleton<GameSounds> {
 public:
-    static constexpr const char* kSettingsFile = "settings/sounds.json";
-
-    float effectsVolume = 0.8f;
-    float musicVolume = 0.4f;
-    // The bots' crashes, quieter than the player's own.
-    float botCrashVolume = 0.35f;
-    // Effect name to a sound file under the assets folder; "music" is the loop.
-    std::map<std::string, std::string> clips;
+    // Loaded on Awake; without it the game is silent.
+    engine::AssetRef<GameSoundsSettings> settings;
 
     void Awake() override;
     void OnEnable() override;
@@ -48,13 +43,10 @@ public:
 
     template <class V>
     void Reflect(V& v) {
-        v.Field("effectsVolume", effectsVolume);
-        v.Field("musicVolume", musicVolume);
-        v.Field("botCrashVolume", botCrashVolume);
+        v.Field("settings", settings);
     }
 
 private:
-    void LoadSettings();
     void UpdateMusic();
     static bool IsPlayers(CarController& car);
 
