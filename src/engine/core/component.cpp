@@ -8,6 +8,15 @@ namespace engine {
 
 Component::~Component() = default;
 
+std::unique_ptr<Component> Component::CloneShell(GameObject& owner) const {
+    std::unique_ptr<Object> made = type_->create();
+    std::unique_ptr<Component> copy(static_cast<Component*>(made.release()));
+    copy->gameObject_ = &owner;
+    copy->type_ = type_;
+    copy->enabled_ = enabled_;
+    return copy;
+}
+
 Transform& Component::transform() const {
     return gameObject_->transform();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/object.hpp"
@@ -46,6 +47,10 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    // A new component of the same type with the same switch, for `owner`; its fields are left at
+    // their defaults (the type's copy function fills them once the whole tree exists).
+    std::unique_ptr<Component> CloneShell(GameObject& owner) const;
 
     virtual void Awake() {}
     virtual void OnEnable() {}

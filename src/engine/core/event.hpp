@@ -3,10 +3,16 @@
 // type registers, raised with a typed argument. Binding errors are found when the scene loads.
 //
 //   "onEnter": [{"target": "@hammer", "component": "Trap", "method": "OnTargetEnter"},
-//               {"target": "@door", "method": "SetActive", "arg": false}]
+//               {"target": "@door", "method": "SetActive", "arg": false},
+//               {"target": "@fx", "method": "Spawn", "arg": "assets/prefabs/puff.json"},
+//               {"target": "@fx", "method": "Spawn",
+//                "args": ["assets/prefabs/puff.json", "@head"]}]
 //
 // An operation without a parameter ignores the raised value; "arg" passes the written value
-// instead of the raised one.
+// instead of the raised one, "args" the two values of a two-parameter operation. A written value
+// may be an asset path for an asset parameter, and "@id" for an object parameter (the object's
+// transform for a transform parameter). Operations of one name are told apart by how many
+// values they take.
 
 #include <functional>
 #include <optional>
@@ -21,6 +27,10 @@ struct EventBinding {
     Ref<Object> target;
     const OpInfo* op = nullptr;
     std::optional<Value> arg;
+    std::optional<Value> arg2;
+    // Written scene objects, held weakly: a destroyed one is passed as none.
+    Ref<Object> argObject;
+    Ref<Object> arg2Object;
 };
 
 namespace detail {
@@ -91,8 +101,9 @@ struct FieldTraits<Event<Args...>> {
     static void Copy(const Event<Args...>& src, Event<Args...>& dst, CopyContext& ctx) {
         dst.bindings_ = src.bindings_;
         for (EventBinding& b : dst.bindings_) {
-            Object* mapped = ctx.Map(b.target.object());
-            b.target = Ref<Object>(mapped);
+            b.target = Ref<Object>(ctx.Map(b.target.object()));
+            if (b.argObject) b.argObject = Ref<Object>(ctx.Map(b.argObject.object()));
+            if (b.arg2Object) b.arg2Object = Ref<Object>(ctx.Map(b.arg2Object.object()));
         }
     }
     static Json Write(const Event<Args...>& e) {

@@ -47,6 +47,38 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     return raw;
 }
 
+std::unique_ptr<GameObject> GameObject::CloneTree(World& world, CloneMap& map) const {
+    auto copy = std::make_unique<GameObject>(world, name());
+    copy->tag_ = tag_;
+    copy->layer_ = layer_;
+    copy->activeSelf_ = activeSelf_;
+    Transform& t = copy->transform_;
+    t.SetLocalPosition(transform_.localPosition());
+    t.SetLocalRotation(transform_.localRotation());
+    t.SetLocalScale(transform_.localScale());
+    map.copies.emplace(this, copy.get());
+    map.copies.emplace(&transform_, &t);
+    copy->components_.reserve(components_.size());
+    for (const auto& c : components_) {
+        copy->components_.push_back(c->CloneShell(*copy));
+        map.copies.emplace(c.get(), copy->components_.back().get());
+        map.components.emplace_back(c.get(), copy->components_.back().get());
+    }
+    copy->children_.reserve(children_.size());
+    for (const auto& child : children_) {
+        std::unique_ptr<GameObject> childCopy = child->CloneTree(world, map);
+        childCopy->parent_ = copy.get();
+        copy->children_.push_back(std::move(childCopy));
+    }
+    return copy;
+}
+
+void GameObject::AssignScene(Scene* scene) {
+    scene_ = scene;
+    for (auto& c : children_)
+        c->AssignScene(scene);
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
     c->gameObject_ = this;
     c->type_ = &type;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -78,6 +80,16 @@ public:
 
     bool destroyQueued() const { return destroyQueued_; }
 
+    // What a clone made: each original object, transform and component with its copy, and the
+    // component pairs in the order they were made.
+    struct CloneMap {
+        std::unordered_map<const Object*, Object*> copies;
+        std::vector<std::pair<const Component*, Component*>> components;
+    };
+    // A copy of this object and its children in `world`, attached nowhere, with components of
+    // the same types whose fields are still to be copied (see World::CloneDetached).
+    std::unique_ptr<GameObject> CloneTree(World& world, CloneMap& map) const;
+
 private:
     friend class World;
     friend class Transform;
@@ -85,6 +97,8 @@ private:
     friend class Scene;
 
     void AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type);
+    // Puts this object and every object below it in `scene`.
+    void AssignScene(Scene* scene);
 
     World* world_;
     Scene* scene_ = nullptr;

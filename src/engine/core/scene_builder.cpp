@@ -369,7 +369,10 @@ void SceneBuilder::ApplyOverride(const Json& j, GameObject& root, const JsonPath
 }
 
 void SceneBuilder::ResolveReferences() {
-    for (const Deferred& d : deferred_) {
+    // By index: resolving one reference may defer another (an object written as a callback's
+    // argument, once the callback's operation is known).
+    for (size_t i = 0; i < deferred_.size(); ++i) {
+        const Deferred d = deferred_[i];
         const std::string_view ref = std::string_view(d.reference).substr(1);
         const size_t slash = ref.find('/');
         const std::string id(ref.substr(0, slash));

@@ -19,23 +19,46 @@ public:
 
     template <class C, class R>
     void Operation(std::string_view name, R (C::*fn)()) {
-        ops_.push_back(
-            OpInfo{std::string(name), ValueKind::None, [fn](Object& target, const Value&) {
-                       auto* self = dynamic_cast<C*>(&target);
-                       if (!self) return false;
-                       (self->*fn)();
-                       return true;
-                   }});
+        OpInfo op;
+        op.name = std::string(name);
+        op.invoke = [fn](Object& target, const Value&) {
+            auto* self = dynamic_cast<C*>(&target);
+            if (!self) return false;
+            (self->*fn)();
+            return true;
+        };
+        ops_.push_back(std::move(op));
     }
     template <class C, class R, class A>
     void Operation(std::string_view name, R (C::*fn)(A)) {
-        ops_.push_back(
-            OpInfo{std::string(name), ArgTraits<A>::kind, [fn](Object& target, const Value& arg) {
-                       auto* self = dynamic_cast<C*>(&target);
-                       if (!self || !ArgTraits<A>::Ok(arg)) return false;
-                       (self->*fn)(ArgTraits<A>::From(arg));
-                       return true;
-                   }});
+        OpInfo op;
+        op.name = std::string(name);
+        op.argKind = ArgTraits<A>::kind;
+        op.invoke = [fn](Object& target, const Value& arg) {
+            auto* self = dynamic_cast<C*>(&target);
+            if (!self || !ArgTraits<A>::Ok(arg)) return false;
+            (self->*fn)(ArgTraits<A>::From(arg));
+            return true;
+        };
+        op.accepts = [](const Value& arg) { return ArgTraits<A>::Ok(arg); };
+        ops_.push_back(std::move(op));
+    }
+    template <class C, class R, class A, class B>
+    void Operation(std::string_view name, R (C::*fn)(A, B)) {
+        OpInfo op;
+        op.name = std::string(name);
+        op.argKind = ArgTraits<A>::kind;
+        op.accepts = [](const Value& arg) { return ArgTraits<A>::Ok(arg); };
+        op.argKind2 = ArgTraits<B>::kind;
+        op.accepts2 = [](const Value& arg) { return ArgTraits<B>::Ok(arg); };
+        op.invoke = [](Object&, const Value&) { return false; };  // needs both arguments
+        op.invoke2 = [fn](Object& target, const Value& arg, const Value& arg2) {
+            auto* self = dynamic_cast<C*>(&target);
+            if (!self || !ArgTraits<A>::Ok(arg) || !ArgTraits<B>::Ok(arg2)) return false;
+            (self->*fn)(ArgTraits<A>::From(arg), ArgTraits<B>::From(arg2));
+            return true;
+        };
+        ops_.push_back(std::move(op));
     }
 
 private:

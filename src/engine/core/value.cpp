@@ -18,6 +18,8 @@ const char* ValueKindName(ValueKind kind) {
             return "a vector";
         case ValueKind::Object:
             return "an object";
+        case ValueKind::Asset:
+            return "an asset";
     }
     return "?";
 }

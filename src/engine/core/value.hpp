@@ -1,8 +1,10 @@
 #pragma once
 // The argument of a bindable operation: what authored callback lists pass to the operation they
-// call, either the raised value or one written in the scene data.
+// call, either the raised value or one written in the scene data. Written values may also be a
+// scene object (its transform, for a transform parameter) or an asset such as a prefab.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -12,9 +14,10 @@
 
 namespace engine {
 
-enum class ValueKind { None, Bool, Int, Float, String, Vector3, Object };
+enum class ValueKind { None, Bool, Int, Float, String, Vector3, Object, Asset };
 
-using Value = std::variant<std::monostate, bool, int, float, std::string, Vector3, Object*>;
+using Value = std::variant<std::monostate, bool, int, float, std::string, Vector3, Object*,
+                           std::shared_ptr<Object>>;
 
 const char* ValueKindName(ValueKind kind);
 
@@ -75,6 +78,21 @@ struct ArgTraits<T*> {
     }
     static T* From(const Value& v) { return dynamic_cast<T*>(std::get<Object*>(v)); }
 };
+// Assets travel shared and arrive as the parameter's class, or not at all.
+template <class T>
+struct ArgTraits<std::shared_ptr<T>> {
+    static constexpr ValueKind kind = ValueKind::Asset;
+    static Value To(const std::shared_ptr<T>& v) {
+        return std::shared_ptr<Object>(v, dynamic_cast<Object*>(v.get()));
+    }
+    static bool Ok(const Value& v) {
+        const auto* held = std::get_if<std::shared_ptr<Object>>(&v);
+        return held && (!*held || dynamic_cast<T*>(held->get()));
+    }
+    static std::shared_ptr<T> From(const Value& v) {
+        return std::dynamic_pointer_cast<T>(std::get<std::shared_ptr<Object>>(v));
+    }
+};
 template <class T>
 struct ArgTraits<T&> {
     static constexpr ValueKind kind = ArgTraits<std::remove_cv_t<T>>::kind;
@@ -100,6 +118,16 @@ struct OpInfo {
     ValueKind argKind = ValueKind::None;
     // Calls the operation; false when the target or the argument is not of the right kind.
     std::function<bool(Object& target, const Value& arg)> invoke;
+    // Whether a value suits the parameter (an object of its class, an asset of its type).
+    std::function<bool(const Value& arg)> accepts;
+    // Operations of two parameters, both written in the scene data: the second one, and the
+    // call with both.
+    ValueKind argKind2 = ValueKind::None;
+    std::function<bool(const Value& arg)> accepts2;
+    std::function<bool(Object& target, const Value& arg, const Value& arg2)> invoke2;
+    int arity() const {
+        return argKind == ValueKind::None ? 0 : argKind2 == ValueKind::None ? 1 : 2;
+    }
 };
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include "engine/core/guarded_call.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/prefab.hpp"
-#include "engine/core/scene_builder.hpp"
 
 namespace engine {
 
@@ -67,42 +66,12 @@ size_t World::IndexOf(const Component& c) {
 }
 
 std::unique_ptr<GameObject> World::CloneDetached(const GameObject& original) {
-    std::unordered_map<const Object*, Object*> remap;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    auto cloneTree = [&](auto& self, const GameObject& src) -> std::unique_ptr<GameObject> {
-        auto dst = std::make_unique<GameObject>(*this, src.name());
-        dst->tag_ = src.tag_;
-        dst->layer_ = src.layer_;
-        dst->activeSelf_ = src.activeSelf_;
-        Transform& t = dst->transform_;
-        t.SetLocalPosition(src.transform_.localPosition());
-        t.SetLocalRotation(src.transform_.localRotation());
-        t.SetLocalScale(src.transform_.localScale());
-        remap.emplace(&src, dst.get());
-        remap.emplace(&src.transform_, &t);
-        dst->components_.reserve(src.components_.size());
-        for (const auto& c : src.components_) {
-            std::unique_ptr<Object> made = c->type_->create();
-            auto* raw = static_cast<Component*>(made.release());
-            raw->gameObject_ = dst.get();
-            raw->type_ = c->type_;
-            raw->enabled_ = c->enabled_;
-            dst->components_.emplace_back(raw);
-            remap.emplace(c.get(), raw);
-            pairs.emplace_back(c.get(), raw);
-        }
-        dst->children_.reserve(src.children_.size());
-        for (const auto& child : src.children_) {
-            auto copy = self(self, *child);
-            copy->parent_ = dst.get();
-            dst->children_.push_back(std::move(copy));
-        }
-        return dst;
-    };
-    auto root = cloneTree(cloneTree, original);
-    CopyContext ctx{&remap};
-    for (auto& [src, dst] : pairs) {
-        if (src->type_->copy) src->type_->copy(*src, *dst, ctx);
+    GameObject::CloneMap map;
+    std::unique_ptr<GameObject> root = original.CloneTree(*this, map);
+    // Fields once the whole tree exists, so that references inside it find their copies.
+    CopyContext ctx{&map.copies};
+    for (const auto& [src, dst] : map.components) {
+        if (src->type().copy) src->type().copy(*src, *dst, ctx);
     }
     return root;
 }
@@ -118,8 +87,8 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
     GameObject* p = parent ? &parent->gameObject() : nullptr;
     GameObject& placed = *root;
     // Placed before it wakes, so Awake already sees the final position.
-    root->activeSelf_ = false;
-    const bool wasActive = original.activeSelf_;
+    root->SetActive(false);
+    const bool wasActive = original.activeSelf();
     Adopt(std::move(root), p, p ? p->scene() : activeScene_);
     placed.transform().SetPositionAndRotation(position, rotation);
     if (wasActive) placed.SetActive(true);
@@ -137,12 +106,7 @@ GameObject* World::Instantiate(const Prefab& prefab, const Vector3& position,
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> root, GameObject* parent, Scene* scene) {
     GameObject* raw = root.get();
-    auto setScene = [](auto& self, GameObject& o, Scene* s) -> void {
-        o.scene_ = s;
-        for (auto& c : o.children_)
-            self(self, *c, s);
-    };
-    setScene(setScene, *raw, parent ? parent->scene_ : scene);
+    raw->AssignScene(parent ? parent->scene_ : scene);
     raw->parent_ = parent;
     if (parent) {
         parent->children_.push_back(std::move(root));
@@ -153,13 +117,14 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> root, GameObject* parent, S
     return raw;
 }
 
+std::vector<std::unique_ptr<GameObject>>* World::OwningList(GameObject& object) {
+    if (object.parent_) return &object.parent_->children_;
+    if (object.scene_) return &object.scene_->roots_;
+    return nullptr;  // a template, or an object being built
+}
+
 std::unique_ptr<GameObject> World::Detach(GameObject& object) {
-    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
-    if (object.parent_) {
-        list = &object.parent_->children_;
-    } else if (object.scene_) {
-        list = &object.scene_->roots_;
-    }
+    std::vector<std::unique_ptr<GameObject>>* list = OwningList(object);
     if (!list) return nullptr;
     auto it =
         std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == &object; });
@@ -186,10 +151,26 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 // ---------------------------------------------------------------- lifecycle
 
-void World::OnComponentAdded(Component& c) {
-    if (!c.gameObject().activeInHierarchy()) return;
+void World::Awaken(Component& c) {
     c.awakened_ = true;
     GuardedCall(c, "Awake", [&] { c.Awake(); });
+}
+
+void World::CallOnDestroy(Component& c) {
+    if (!c.awakened_) return;
+    c.awakened_ = false;
+    GuardedCall(c, "OnDestroy", [&] { c.OnDestroy(); });
+}
+
+void World::AddUpdater(Component& c) {
+    if (!c.type_->hooks || c.updateSlot_ >= 0) return;
+    c.updateSlot_ = static_cast<std::int32_t>(updaters_.size());
+    updaters_.push_back(&c);
+}
+
+void World::OnComponentAdded(Component& c) {
+    if (!c.gameObject().activeInHierarchy()) return;
+    Awaken(c);
     if (c.enabled_ && c.gameObject().activeInHierarchy()) EnableComponent(c);
 }
 
@@ -216,9 +197,8 @@ void World::EnableComponent(Component& c) {
             c.pendingStart_ = true;
             pendingStart_.emplace_back(&c);
         }
-    } else if (c.type_->hooks && c.updateSlot_ < 0) {
-        c.updateSlot_ = static_cast<std::int32_t>(updaters_.size());
-        updaters_.push_back(&c);
+    } else {
+        AddUpdater(c);
     }
 }
 
@@ -260,10 +240,7 @@ void World::RefreshActive(GameObject& root) {
             if (!o->activeInHierarchy_) break;  // an earlier callback switched it off
             Component& c = *o->componentAt(i);
             if (c.destroyQueued_) continue;  // on its way out: never woken again
-            if (!c.awakened_) {
-                c.awakened_ = true;
-                GuardedCall(c, "Awake", [&] { c.Awake(); });
-            }
+            if (!c.awakened_) Awaken(c);
             if (c.enabled_ && o->activeInHierarchy_) EnableComponent(c);
         }
     }
@@ -282,10 +259,7 @@ void World::RunStarts() {
         c->pendingStart_ = false;
         c->started_ = true;
         GuardedCall(*c, "Start", [&] { c->Start(); });
-        if (c->enabledState_ && c->type_->hooks && c->updateSlot_ < 0) {
-            c->updateSlot_ = static_cast<std::int32_t>(updaters_.size());
-            updaters_.push_back(c);
-        }
+        if (c->enabledState_) AddUpdater(*c);
     }
 }
 
@@ -328,19 +302,21 @@ void World::Destroy(Object* object, float delay) {
     }
 }
 
+void World::TearDownAll(std::vector<std::unique_ptr<GameObject>>& objects) {
+    // Objects may leave or join the list while their callbacks run: look again after each one,
+    // so that every object still here when the memory goes has been torn down.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* object = objects[i].get();
+        if (object->tornDown_) continue;
+        TearDown(*object);
+        if (i >= objects.size() || objects[i].get() != object) i = static_cast<size_t>(-1);
+    }
+}
+
 void World::TearDown(GameObject& object) {
     if (object.tornDown_) return;
     object.tornDown_ = true;
-    // Children may leave or join while their callbacks run: look again after each one, so that
-    // every child still here when the memory goes has been torn down.
-    for (size_t i = 0; i < object.children_.size(); ++i) {
-        GameObject* child = object.children_[i].get();
-        if (child->tornDown_) continue;
-        TearDown(*child);
-        if (i >= object.children_.size() || object.children_[i].get() != child) {
-            i = static_cast<size_t>(-1);
-        }
-    }
+    TearDownAll(object.children_);
     object.destroyQueued_ = true;
     // Marked first, so that an OnDisable switching things back on cannot re-enable them.
     for (size_t i = 0; i < object.componentCount(); ++i) {
@@ -352,10 +328,7 @@ void World::TearDown(GameObject& object) {
     for (size_t i = 0; i < object.componentCount(); ++i) {
         Component& c = *object.componentAt(i);
         c.destroyQueued_ = true;
-        if (c.awakened_) {
-            c.awakened_ = false;
-            GuardedCall(c, "OnDestroy", [&] { c.OnDestroy(); });
-        }
+        CallOnDestroy(c);
     }
     object.activeInHierarchy_ = false;
 }
@@ -381,10 +354,7 @@ void World::ProcessDestroys() {
                 TearDown(*go);
             } else if (auto* c = static_cast<Component*>(o)) {
                 DisableComponent(*c);
-                if (c->awakened_) {
-                    c->awakened_ = false;
-                    GuardedCall(*c, "OnDestroy", [&] { c->OnDestroy(); });
-                }
+                CallOnDestroy(*c);
             }
         }
         std::unordered_set<const GameObject*> doomed;
@@ -393,9 +363,7 @@ void World::ProcessDestroys() {
             Object* o = ref.object();
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o)) {
-                auto* list = go->parent_  ? &go->parent_->children_
-                             : go->scene_ ? &go->scene_->roots_
-                                          : nullptr;
+                auto* list = OwningList(*go);
                 if (!list) continue;
                 doomed.insert(go);
                 lists.push_back(list);
@@ -427,171 +395,25 @@ void World::ProcessDestroys() {
     }
 }
 
-// ---------------------------------------------------------------- scenes
-
-bool World::SetActiveScene(Scene& scene) {
-    for (auto& s : scenes_) {
-        if (s.get() == &scene) {
-            activeScene_ = &scene;
-            return true;
-        }
-    }
-    return false;
-}
-
-Scene* World::FindScene(const std::string& path) const {
-    for (auto& s : scenes_) {
-        if (s->path() == path || s->name() == path) return s.get();
-    }
-    return nullptr;
-}
-
-std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(const std::string& path) {
-    Scene* scene = FindScene(path);
-    if (!scene || scenes_.size() < 2) return nullptr;
-    auto op = std::make_shared<AsyncOperation>();
-    op->path_ = scene->path();
-    pendingUnloads_.emplace_back(scene->handle(), op);
-    return op;
-}
-
-void World::ProcessUnloads() {
-    std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> unloads;
-    unloads.swap(pendingUnloads_);
-    for (auto& [handle, op] : unloads) {
-        auto it = std::find_if(scenes_.begin(), scenes_.end(),
-                               [h = handle](const auto& s) { return s->handle() == h; });
-        // A single load may have replaced it already; the last scene always stays.
-        if (it != scenes_.end() && scenes_.size() > 1) {
-            std::unique_ptr<Scene> gone = std::move(*it);
-            scenes_.erase(it);
-            if (activeScene_ == gone.get()) activeScene_ = scenes_.front().get();
-            UnloadScene(*gone);
-        } else {
-            op->error_ = "the scene is no longer loaded";
-        }
-        op->progress_ = 1.0f;
-        op->done_ = true;
-        op->completed.Raise(*op);
-    }
-}
-
-void World::UnloadScene(Scene& scene) {
-    // As with children: roots made or moved by the callbacks are looked at too.
-    for (size_t i = 0; i < scene.roots_.size(); ++i) {
-        GameObject* root = scene.roots_[i].get();
-        if (root->tornDown_) continue;
-        TearDown(*root);
-        if (i >= scene.roots_.size() || scene.roots_[i].get() != root) i = static_cast<size_t>(-1);
-    }
-    scene.roots_.clear();
-}
-
-std::optional<LoadError> World::LoadScene(const std::string& path, LoadSceneMode mode) {
-    std::shared_ptr<SceneData> data;
-    try {
-        data = SceneBuilder::ReadScene(*this, path);
-    } catch (const LoadError& e) {
-        log::Error("{}", e.what());
-        return e;
-    }
-    if (inFrame_) {
-        pendingLoads_.push_back({std::move(data), mode, nullptr});
-    } else {
-        ActivateScene(std::move(data), mode);
-    }
-    return std::nullopt;
-}
-
-std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& path, LoadSceneMode mode) {
-    auto op = std::make_shared<AsyncOperation>();
-    op->path_ = path;
-    op->mode_ = mode;
-    op->requestedFrame_ = time_.frameCount;
-    asyncLoads_.push_back(op);
-    return op;
-}
-
-void World::AdvanceAsyncLoads() {
-    std::vector<std::shared_ptr<AsyncOperation>> finished;
-    // Over a copy: the new scene's Awake and OnEnable may ask for further loads.
-    const std::vector<std::shared_ptr<AsyncOperation>> ops = asyncLoads_;
-    for (const auto& op : ops) {
-        if (op->requestedFrame_ >= time_.frameCount) continue;  // asked for during this frame
-        try {
-            if (op->stage_ == 0) {
-                op->data_ = SceneBuilder::ReadSceneFile(*this, op->path_);
-                op->stage_ = 1;
-                op->progress_ = 0.5f;
-                continue;
-            }
-            SceneBuilder::BuildScene(*this, *op->data_);
-            ActivateScene(op->data_, op->mode_);
-            op->data_.reset();
-        } catch (const LoadError& e) {
-            log::Error("{}", e.what());
-            op->error_ = e.what();
-            op->data_.reset();
-        }
-        op->progress_ = 1.0f;
-        op->done_ = true;
-        finished.push_back(op);
-    }
-    std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
-    for (auto& op : finished)
-        op->completed.Raise(*op);
-}
-
-void World::ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode) {
-    if (mode == LoadSceneMode::Single) {
-        std::vector<std::unique_ptr<Scene>> old;
-        old.swap(scenes_);
-        for (auto& s : old)
-            UnloadScene(*s);
-        old.clear();
-        time_.timeSinceLevelLoad = 0.0;
-    }
-    scenes_.push_back(std::make_unique<Scene>(data->name, data->path,
-                                              project_.SceneIndex(data->path), nextSceneHandle_++));
-    Scene& scene = *scenes_.back();
-    if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;
-    std::vector<GameObject*> roots;
-    for (auto& root : data->roots) {
-        roots.push_back(root.get());
-        auto setScene = [&](auto& self, GameObject& o) -> void {
-            o.scene_ = &scene;
-            for (auto& c : o.children_)
-                self(self, *c);
-        };
-        setScene(setScene, *root);
-        scene.roots_.push_back(std::move(root));
-    }
-    data->roots.clear();
-    for (GameObject* r : roots)
-        RefreshActive(*r);
-    sceneLoaded.Raise(scene, mode);
-}
-
 // ---------------------------------------------------------------- searches
 
-GameObject* World::Find(const std::string& name) const {
+template <class P>
+GameObject* World::FindFirst(P&& matches) const {
     GameObject* found = nullptr;
     VisitObjects(false, [&](GameObject& o) {
-        if (o.name() != name) return true;
+        if (!matches(o)) return true;
         found = &o;
         return false;
     });
     return found;
+}
+
+GameObject* World::Find(const std::string& name) const {
+    return FindFirst([&](const GameObject& o) { return o.name() == name; });
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
-    GameObject* found = nullptr;
-    VisitObjects(false, [&](GameObject& o) {
-        if (o.tag() != tag) return true;
-        found = &o;
-        return false;
-    });
-    return found;
+    return FindFirst([&](const GameObject& o) { return o.tag() == tag; });
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {

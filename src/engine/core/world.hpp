@@ -199,8 +199,14 @@ private:
     };
 
     static size_t IndexOf(const Component& c);
-    void Activate(GameObject& root);
-    void Deactivate(GameObject& root);
+    // The list that owns an object: its parent's children or its scene's roots; null for
+    // templates and objects being built.
+    static std::vector<std::unique_ptr<GameObject>>* OwningList(GameObject& object);
+    void Awaken(Component& c);
+    // OnDestroy, once, for a component that was woken.
+    void CallOnDestroy(Component& c);
+    // Into the per-frame list when its type has per-frame hooks and it is not there yet.
+    void AddUpdater(Component& c);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void RefreshActive(GameObject& root);
@@ -208,9 +214,8 @@ private:
     template <class F>
     void ForEachUpdater(std::uint32_t hook, F&& f);
     void ProcessDestroys();
-    void DestroyNow(GameObject& object);
-    void DestroyNow(Component& component);
     void TearDown(GameObject& object);
+    void TearDownAll(std::vector<std::unique_ptr<GameObject>>& objects);
     std::unique_ptr<GameObject> Detach(GameObject& object);
     void ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode);
     void AdvanceAsyncLoads();
@@ -218,6 +223,8 @@ private:
     void UnloadScene(Scene& scene);
     template <class F>
     void VisitObjects(bool includeInactive, F&& f) const;
+    template <class P>
+    GameObject* FindFirst(P&& matches) const;
 
     const Registry& registry_;
     Project project_;

@@ -2,6 +2,7 @@
 // transforms, graphics and switches, and animation events once per pass over many loops.
 
 #include "engine/anim/animator.hpp"
+#include "support/scratch_folder.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -54,22 +55,12 @@ protected:
         registry.Register<Canvas>("Tests.Canvas");
         registry.Register<Swatch>("Tests.Swatch");
         registry.Register<Group>("Tests.Group");
-        static int n = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("springshot-anim-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        std::filesystem::create_directories(root);
         world = std::make_unique<engine::World>(registry, engine::Project{},
                                                 engine::WorldOptions{.assetsRoot = root});
         system = world->AddSystem(std::make_unique<anim::AnimatorSystem>());
     }
-    ~AnimatorTest() override {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
     void Write(const std::string& path, const std::string& text) const {
-        std::filesystem::create_directories((root / path).parent_path());
-        std::ofstream(root / path, std::ios::binary) << text;
+        scratch.Write(path, text);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -92,7 +83,8 @@ protected:
     }
 
     engine::Registry registry;
-    std::filesystem::path root;
+    testsupport::ScratchFolder scratch{"anim"};
+    const std::filesystem::path& root = scratch.path();
     std::unique_ptr<engine::World> world;
     anim::AnimatorSystem* system = nullptr;
 };

@@ -62,38 +62,18 @@ void Probe::Rename(const std::string& s) {
     Hook("Rename");
 }
 
-namespace {
-std::atomic<int> scratchCounter{0};
-}
-
 CoreTest::CoreTest() {
     engine::RegisterCoreTypes(registry_);
     registry_.Register<Probe>("Tests.Probe");
     registry_.Register<Fields>("Tests.Fields");
     registry_.Register<Palette>("Tests.Palette");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "core";
-    for (char& c : name) {
-        if (c == '/') c = '_';
-    }
-    root_ = std::filesystem::temp_directory_path() /
-            ("springshot-core-" + std::to_string(::getpid()) + "-" +
-             std::to_string(scratchCounter++) + "-" + name);
-    std::filesystem::create_directories(root_);
     MakeWorld();
 }
 
-CoreTest::~CoreTest() {
-    world_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-}
+CoreTest::~CoreTest() = default;
 
 void CoreTest::Write(const std::string& path, const std::string& text) const {
-    const std::filesystem::path file = root_ / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << text;
+    scratch_.Write(path, text);
 }
 
 engine::World& CoreTest::MakeWorld(engine::Project project) {

@@ -22,6 +22,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/world.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace coretest {
 
@@ -187,7 +188,8 @@ protected:
     void Frames(int n);
 
     engine::Registry registry_;
-    std::filesystem::path root_;
+    testsupport::ScratchFolder scratch_{"core"};
+    const std::filesystem::path& root_ = scratch_.path();
     std::unique_ptr<engine::World> world_;
 };
 

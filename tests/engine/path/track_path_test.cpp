@@ -20,6 +20,7 @@
 #include "engine/core/world.hpp"
 #include "engine/path/path_types.hpp"
 #include "engine/path/track_path.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -51,17 +52,8 @@ protected:
     TrackPathTest() {
         engine::RegisterCoreTypes(registry_);
         engine::RegisterPathTypes(registry_);
-        root_ = std::filesystem::temp_directory_path() /
-                ("springshot_path_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root_);
         world_ = std::make_unique<engine::World>(registry_, engine::Project{},
                                                  engine::WorldOptions{.assetsRoot = root_});
-    }
-    ~TrackPathTest() override {
-        world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
 
     engine::TrackPath& NewPath(std::vector<Vector3> controls, float spacing, bool closed = false) {
@@ -72,13 +64,12 @@ protected:
         return *path;
     }
     void Write(const std::string& path, const std::string& text) const {
-        const std::filesystem::path file = root_ / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        scratch_.Write(path, text);
     }
 
     engine::Registry registry_;
-    std::filesystem::path root_;
+    testsupport::ScratchFolder scratch_{"path"};
+    const std::filesystem::path& root_ = scratch_.path();
     std::unique_ptr<engine::World> world_;
 };
 

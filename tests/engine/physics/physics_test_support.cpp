@@ -31,20 +31,10 @@ PhysicsTest::PhysicsTest() {
     engine::RegisterCoreTypes(registry_);
     engine::RegisterPhysicsTypes(registry_);
     registry_.Register<Listener>("Listener");
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0;; ++attempt) {
-        root_ = base / ("springshot_physics_" + std::to_string(::getpid()) + "_" +
-                        std::to_string(attempt));
-        if (std::filesystem::create_directories(root_)) break;
-    }
     MakeWorld();
 }
 
-PhysicsTest::~PhysicsTest() {
-    world_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-}
+PhysicsTest::~PhysicsTest() = default;
 
 engine::World& PhysicsTest::MakeWorld(engine::Project project) {
     world_.reset();
@@ -55,9 +45,7 @@ engine::World& PhysicsTest::MakeWorld(engine::Project project) {
 }
 
 void PhysicsTest::Write(const std::string& path, const std::string& text) const {
-    const auto file = root_ / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
+    scratch_.Write(path, text);
 }
 
 engine::GameObject& PhysicsTest::Object(const std::string& name, const engine::Vector3& position,

@@ -22,6 +22,7 @@
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/physics/sphere_collider.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace physicstest {
 
@@ -82,7 +83,8 @@ protected:
     void Steps(int n);
 
     engine::Registry registry_;
-    std::filesystem::path root_;
+    testsupport::ScratchFolder scratch_{"physics"};
+    const std::filesystem::path& root_ = scratch_.path();
     std::unique_ptr<engine::World> world_;
 };
 

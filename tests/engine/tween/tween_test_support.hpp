@@ -18,6 +18,7 @@
 #include "engine/tween/register_tween_types.hpp"
 #include "engine/tween/shortcuts.hpp"
 #include "engine/tween/tween_system.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace tweentest {
 
@@ -46,24 +47,13 @@ protected:
         engine::tween::RegisterTweenTypes(registry);
         registry.Register<Group>("Tests.Group");
         registry.Register<Swatch>("Tests.Swatch");
-        static int counter = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("springshot-tween-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(root);
         world = std::make_unique<engine::World>(registry, engine::Project{},
                                                 engine::WorldOptions{.assetsRoot = root});
         if (withSystem) system = world->AddSystem(std::make_unique<engine::tween::TweenSystem>());
     }
-    ~TweenWorld() override {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
     // A file under the scratch assets folder.
     void Write(const std::string& path, const std::string& text) const {
-        const std::filesystem::path file = root / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        scratch.Write(path, text);
     }
 
     void Frames(int n, double step = kFrame) {
@@ -77,7 +67,8 @@ protected:
     }
 
     engine::Registry registry;
-    std::filesystem::path root;
+    testsupport::ScratchFolder scratch{"tween"};
+    const std::filesystem::path& root = scratch.path();
     std::unique_ptr<engine::World> world;
     engine::tween::TweenSystem* system = nullptr;
 };

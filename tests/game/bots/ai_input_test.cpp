@@ -34,6 +34,7 @@
 #include "game/car/car_visuals.hpp"
 #include "game/car/player_movement.hpp"
 #include "game/progress/progress_types.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -545,25 +546,9 @@ namespace {
 // ---------------------------------------------------------------- authored bot cars
 
 // An assets folder of its own, removed afterwards.
-class ScratchAssets {
-public:
-    ScratchAssets() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("springshot-bots-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::create_directories(root_ / "prefabs");
-    }
-    ~ScratchAssets() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    void Write(const std::string& path, const std::string& text) const {
-        std::ofstream(root_ / path, std::ios::binary) << text;
-    }
-    const std::filesystem::path& root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
+struct ScratchAssets : testsupport::ScratchFolder {
+    ScratchAssets() : ScratchFolder("bots") {}
+    const std::filesystem::path& root() const { return path(); }
 };
 
 TEST(AIInputAuthoredTest, EachCopyOfABotCarTemplateDrivesItsOwnCar) {

@@ -26,6 +26,7 @@
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/hazards/hazards_types.hpp"
 #include "game/progress/progress_types.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace hazardstest {
 
@@ -64,11 +65,6 @@ protected:
         RegisterCarTypes(registry);
         RegisterHazardsTypes(registry);
         registry.Register<EffectMark>("Tests.EffectMark");
-        root = std::filesystem::temp_directory_path() /
-               ("springshot_hazards_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         engine::Project project;
         project.layers[kGround] = "Ground";
         project.layers[kCar] = "Car";
@@ -78,11 +74,6 @@ protected:
                                                 engine::WorldOptions{.assetsRoot = root});
         physics = world->AddSystem(std::make_unique<engine::PhysicsWorld>(*world));
         tweens = world->AddSystem(std::make_unique<engine::tween::TweenSystem>());
-    }
-    ~HazardsWorld() override {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 
     float dt() const { return world->time().fixedDeltaTime; }
@@ -156,13 +147,12 @@ protected:
     std::vector<EffectMark*> Effects() const { return world->FindObjectsOfType<EffectMark>(); }
 
     void Write(const std::string& path, const std::string& text) const {
-        const std::filesystem::path file = root / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        scratch.Write(path, text);
     }
 
     engine::Registry registry;
-    std::filesystem::path root;
+    testsupport::ScratchFolder scratch{"hazards"};
+    const std::filesystem::path& root = scratch.path();
     std::unique_ptr<engine::World> world;
     engine::PhysicsWorld* physics = nullptr;
     engine::tween::TweenSystem* tweens = nullptr;

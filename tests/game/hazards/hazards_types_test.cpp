@@ -34,7 +34,7 @@ TEST(HazardsTypesTest, EveryTypeUnderItsNameWithItsOperations) {
         {"TurnPoint", {}},
         {"TurnRotator", {}},
         {"CollisionTemplatesSpawner", {}},
-        {"SpawnTemplate", {"Spawn"}},
+        {"SpawnTemplate", {"Spawn", "Spawn", "Spawn"}},  // nothing, an asset, an asset and a place
         {"DestroyDelayed", {}},
         {"PlatformFences", {}},
         {"RestartScene", {"Restart"}},

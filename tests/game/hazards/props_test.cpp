@@ -3,9 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/event.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/scripted_input.hpp"
@@ -156,6 +158,120 @@ TEST_F(SpawnTemplateTest, NothingToSpawnIsLoggedNotFatal) {
     EXPECT_EQ(spawner->Spawn(), nullptr);
     EXPECT_EQ(log.Count(engine::log::Level::Warning, "nothing to spawn"), 1u);
     EXPECT_TRUE(Effects().empty());
+}
+
+// Spawning from scene data: the asset, and the place, written in the callback's binding.
+class Fire : public engine::Behaviour {
+public:
+    engine::Event<> OnFire;
+    template <class V>
+    void Reflect(V& v) {
+        v.Field("OnFire", OnFire);
+    }
+};
+
+class AuthoredSpawnTest : public HazardsWorld {
+protected:
+    AuthoredSpawnTest() {
+        registry.Register<Fire>("Tests.Fire");
+        Write("prefabs/puff.json",
+              R"({"name": "Puff", "components": [{"type": "Tests.EffectMark"}]})");
+        Write("prefabs/sparks.json",
+              R"({"name": "Sparks", "components": [{"type": "Tests.EffectMark"}]})");
+    }
+    // A rig with a spawner whose authored place is `place`, another place `other`, and a
+    // trigger whose bindings are `bindings`.
+    static std::string Rig(const std::string& bindings) {
+        return R"({"name": "Rig", "children": [
+          {"@id": "spawner", "name": "Spawner", "transform": {"position": [1, 2, 3]},
+           "components": [{"type": "SpawnTemplate", "position": "@place"}]},
+          {"@id": "place", "name": "Place", "transform": {"position": [0, 0, 5], "rotation": [0, 90, 0]}},
+          {"@id": "other", "name": "Other", "transform": {"position": [-3, 0, 7], "rotation": [0, 0, 30]}},
+          {"name": "Trigger", "components": [{"type": "Tests.Fire", "OnFire": )" +
+               bindings + "}]}]}";
+    }
+    EffectMark* Made(const std::string& name) {
+        for (EffectMark* e : Effects())
+            if (e->gameObject().name().rfind(name, 0) == 0) return e;
+        return nullptr;
+    }
+};
+
+TEST_F(AuthoredSpawnTest, AnAssetAndAPlaceWrittenInTheBindingAreSpawned) {
+    Write("prefabs/rig.json", Rig(R"([
+      {"target": "@spawner", "component": "SpawnTemplate", "method": "Spawn",
+       "arg": "assets/prefabs/puff.json"},
+      {"target": "@spawner", "component": "SpawnTemplate", "method": "Spawn",
+       "args": ["prefabs/sparks.json", "@other"]}])"));
+    auto rig = world->assets().Load<engine::Prefab>("prefabs/rig.json");
+    ASSERT_NE(rig, nullptr);
+    // Two copies: each one's bindings point into itself.
+    world->Instantiate(*rig, Vector3(100, 0, 0), engine::kQuaternionIdentity);
+    engine::GameObject* second =
+        world->Instantiate(*rig, Vector3(0, 0, 0), engine::kQuaternionIdentity);
+    Fire* fire = second->GetComponentInChildren<Fire>();
+    ASSERT_NE(fire, nullptr);
+    fire->OnFire.Invoke();
+    ASSERT_EQ(Effects().size(), 2u);
+    const engine::Transform& place = *second->transform().Find("Place");
+    const engine::Transform& other = *second->transform().Find("Other");
+    EffectMark* puff = Made("Puff");
+    EffectMark* sparks = Made("Sparks");
+    ASSERT_NE(puff, nullptr);
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(puff->transform().position(), place.position());  // the authored place
+    EXPECT_EQ(puff->transform().rotation(), place.rotation());
+    EXPECT_EQ(sparks->transform().position(), other.position());  // the written one
+    EXPECT_EQ(sparks->transform().rotation(), other.rotation());
+}
+
+TEST_F(AuthoredSpawnTest, AWrittenPlaceThatIsGoneSpawnsAtTheSpawner) {
+    Write("scenes/rig.json", "{\"objects\": [" + Rig(R"([
+      {"target": "@spawner", "component": "SpawnTemplate", "method": "Spawn",
+       "args": ["prefabs/sparks.json", "@other"]}])") +
+                                 "]}");
+    ASSERT_FALSE(world->LoadScene("scenes/rig.json"));
+    world->Destroy(*world->Find("Other"));
+    Frames(1);
+    world->FindObjectOfType<Fire>()->OnFire.Invoke();
+    EffectMark* sparks = Made("Sparks");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->transform().position(), Vector3(1, 2, 3));
+    EXPECT_EQ(sparks->transform().rotation(), engine::kQuaternionIdentity);
+}
+
+TEST_F(AuthoredSpawnTest, BadWrittenValuesAreLoadErrorsNamingTheBinding) {
+    struct Case {
+        const char* binding;
+        const char* pointer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("arg": "prefabs/none.json")", "/OnFire/0/arg", "no asset at"},
+        {R"("arg": 4)", "/OnFire/0", "must be an asset"},
+        {R"("arg": "assets/skins/a.json")", "/OnFire/0", "not that asset"},
+        {R"("args": ["prefabs/puff.json", "somewhere"])", "/OnFire/0", "must be an object"},
+        {R"("args": ["prefabs/puff.json", "@nobody"])", "/OnFire/0/args/1", "no object with id"},
+        {R"("args": ["prefabs/puff.json"])", "/OnFire/0/args", "two values"},
+        {R"("arg": "prefabs/puff.json", "args": ["prefabs/puff.json", "@place"])", "/OnFire/0",
+         "not both"},
+    };
+    Write("skins/a.json", R"({"type": "SkinData", "id": "a"})");  // an asset, not a prefab
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.binding);
+        Write("scenes/bad.json",
+              "{\"objects\": [" +
+                  Rig(std::string(R"([{"target": "@spawner", "component": "SpawnTemplate", )"
+                                  R"("method": "Spawn", )") +
+                      c.binding + "}]") +
+                  "]}");
+        engine::log::Capture log;
+        const std::optional<engine::LoadError> error = world->LoadScene("scenes/bad.json");
+        ASSERT_TRUE(error.has_value());
+        const std::string text = error->what();
+        EXPECT_NE(text.find(c.pointer), std::string::npos) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
 }
 
 // ---------------------------------------------------------------- destroy delayed

@@ -15,6 +15,7 @@
 #include "engine/path/path_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/race/race_types.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace racetest {
 
@@ -25,27 +26,16 @@ protected:
         engine::RegisterPathTypes(registry);
         RegisterFoundationTypes(registry);
         RegisterRaceTypes(registry);
-        root = std::filesystem::temp_directory_path() /
-               ("springshot_race_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
         world = std::make_unique<engine::World>(registry, engine::Project{},
                                                 engine::WorldOptions{.assetsRoot = root});
     }
-    ~RaceWorld() override {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
     void Write(const std::string& path, const std::string& text) const {
-        const std::filesystem::path file = root / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
+        scratch.Write(path, text);
     }
 
     engine::Registry registry;
-    std::filesystem::path root;
+    testsupport::ScratchFolder scratch{"race"};
+    const std::filesystem::path& root = scratch.path();
     std::unique_ptr<engine::World> world;
 };
 
