@@ -19,9 +19,12 @@ const PlayerData* Record() {
 }  // namespace
 
 void GameSounds::Awake() {
-    if (!settings)
+    // A bare assets folder (a tool's, a test's) has no sounds, and the game is silent.
+    std::error_code ec;
+    if (!settings &&
+        std::filesystem::exists(world().assets().FileOf(GameSoundsSettings::kPath), ec))
         settings = world().assets().TryLoad<GameSoundsSettings>(GameSoundsSettings::kPath);
-    if (!settings) return;  // the loader logged why
+    if (!settings) return;  // a broken file was logged by the loader
     engine::Audio& audio = engine::Audio::Of(world());
     for (const auto& [name, file] : settings->Files())
         if (!file.empty()) loaded_[name] = audio.Clip(world().assets().FileOf(file));

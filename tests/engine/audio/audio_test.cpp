@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/audio/wav_codec.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace engine {
 namespace {
@@ -23,18 +23,17 @@ TEST(AudioTest, NoDeviceMeansSilenceNotAnError) {
 }
 
 TEST(AudioTest, ClipsAreLoadedOnceAndBadFilesGiveNull) {
-    const std::filesystem::path dir = testing::TempDir();
-    const std::filesystem::path good = dir / "audio_test_good.wav";
-    const std::filesystem::path bad = dir / "audio_test_bad.wav";
-    std::ofstream(good, std::ios::binary) << EncodeWav(AudioClip{22050, {1, 2, 3}});
-    std::ofstream(bad, std::ios::binary) << "not a sound";
+    const testsupport::ScratchFolder dir("audio");
+    const std::filesystem::path good =
+        dir.Write("good.wav", EncodeWav(AudioClip{22050, {1, 2, 3}}));
+    const std::filesystem::path bad = dir.Write("bad.wav", "not a sound");
     Audio audio;
     const auto first = audio.Clip(good);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->samples.size(), 3u);
     EXPECT_EQ(audio.Clip(good), first);
     EXPECT_FALSE(audio.Clip(bad));
-    EXPECT_FALSE(audio.Clip(dir / "audio_test_missing.wav"));
+    EXPECT_FALSE(audio.Clip(dir.path() / "missing.wav"));
 }
 
 }  // namespace

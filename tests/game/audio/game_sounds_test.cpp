@@ -4,9 +4,7 @@
 #include "game/audio/game_sounds.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "engine/audio/audio.hpp"
@@ -18,6 +16,7 @@
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/progress/user_preferences.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -27,22 +26,14 @@ protected:
         engine::RegisterCoreTypes(registry);
         RegisterProgressTypes(registry);
         RegisterAudioTypes(registry);
-        data = std::filesystem::temp_directory_path() /
-               ("springshot_sounds_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(data);
         world = std::make_unique<engine::World>(
             registry, engine::Project{}, engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
         ProgressSettings& settings = ProgressSettings::Of(*world);
-        settings.persistentDataPath = data;
+        settings.persistentDataPath = data.path();
         settings.encryptedFileKey = "Pq4tWz8e";
         settings.userPreferencesKey = "Hv7nRx2c";
     }
-    ~GameSoundsTest() override {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
+    ~GameSoundsTest() override { world.reset(); }
 
     void SetSwitches(bool sound, bool music) {
         PlayerData& record = UserPreferences::instance()->playerData;
@@ -52,7 +43,7 @@ protected:
     engine::Mixer& mixer() { return engine::Audio::Of(*world).mixer(); }
 
     engine::Registry registry;
-    std::filesystem::path data;
+    testsupport::ScratchFolder data{"sounds"};
     std::unique_ptr<engine::World> world;
 };
 
