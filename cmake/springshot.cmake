@@ -1,9 +1,85 @@
-# springshot_library(NAME SOURCES... DEPS ...): one library per folder of src/.
+# Precompiled headers: the heavy headers nearly every file pays for, parsed once per build
+# instead of once per file. Libraries share one, tests another (the same plus GoogleTest); the
+# physics library builds its own with Bullet. CMAKE_DISABLE_PRECOMPILE_HEADERS=ON turns them off.
+set(SPRINGSHOT_PCH_HEADERS
+    <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <memory> <optional> <string>
+    <string_view> <unordered_map> <utility> <vector>
+    <nlohmann/json.hpp> <fmt/format.h> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+set(SPRINGSHOT_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+# What every library above the math one links: the shared headers must be built with the same
+# definitions as the files that use them.
+set(SPRINGSHOT_PCH_DEPS engine_math nlohmann_json::nlohmann_json fmt::fmt spdlog::spdlog)
+
+# Hosts of the shared headers: empty libraries whose only job is to build them.
+file(WRITE ${CMAKE_BINARY_DIR}/springshot_pch.cpp "")
+add_library(springshot_pch STATIC ${CMAKE_BINARY_DIR}/springshot_pch.cpp)
+target_link_libraries(springshot_pch PRIVATE ${SPRINGSHOT_PCH_DEPS})
+target_precompile_headers(springshot_pch PRIVATE ${SPRINGSHOT_PCH_HEADERS})
+add_library(springshot_test_pch STATIC ${CMAKE_BINARY_DIR}/springshot_pch.cpp)
+target_link_libraries(springshot_test_pch PRIVATE ${SPRINGSHOT_PCH_DEPS} GTest::gtest GTest::gmock)
+target_precompile_headers(springshot_test_pch PRIVATE ${SPRINGSHOT_PCH_HEADERS}
+                                                      ${SPRINGSHOT_TEST_PCH_HEADERS})
+
+# springshot_precompiled_headers(TARGET [HEADERS...]): the shared headers, or with HEADERS a set of
+# its own (the shared ones plus HEADERS) for a target with a heavy header nothing else includes.
+# Decided once every target exists: a target below the engine core (the math library and its
+# tests) is built without the definitions the shared ones are built with, so it gets none.
+function(springshot_precompiled_headers target)
+  # A deferred call reads its variables when it runs: write the values in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL
+                 _springshot_precompiled_headers [[${target}]] [[${ARGN}]])")
+endfunction()
+
+function(_springshot_precompiled_headers target)
+  _springshot_links_core(${target} uses_core)
+  if(NOT uses_core)
+    return()
+  endif()
+  if(ARGN)
+    target_precompile_headers(${target} PRIVATE ${SPRINGSHOT_PCH_HEADERS} ${ARGN})
+  else()
+    get_target_property(tests ${target} SPRINGSHOT_TESTS)
+    if(tests)
+      target_precompile_headers(${target} REUSE_FROM springshot_test_pch)
+    else()
+      target_precompile_headers(${target} REUSE_FROM springshot_pch)
+    endif()
+  endif()
+endfunction()
+
+# Whether TARGET links engine_core, directly or through other libraries.
+function(_springshot_links_core target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t STREQUAL "engine_core")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(direct ${t} LINK_LIBRARIES)
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS direct interface)
+      if(dep AND TARGET ${dep})
+        list(APPEND todo ${dep})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# springshot_library(NAME SOURCES... DEPS ... [PRECOMPILE headers...]): one library per folder of
+# src/. PRECOMPILE adds heavy headers only this library includes to its precompiled headers.
 function(springshot_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRECOMPILE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  springshot_precompiled_headers(${name} ${ARG_PRECOMPILE})
   set_property(GLOBAL APPEND PROPERTY SPRINGSHOT_LIBRARIES ${name})
 endfunction()
 
@@ -75,5 +151,7 @@ function(springshot_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SPRINGSHOT_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                                              SPRINGSHOT_ASSETS="${SPRINGSHOT_ASSETS_DIR}")
+  set_target_properties(${name} PROPERTIES SPRINGSHOT_TESTS TRUE)
+  springshot_precompiled_headers(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,11 +1,26 @@
 #include "app/command_line.hpp"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/log.hpp"
 
 namespace app {
+
+namespace {
+
+// All of `text` as a number of type N, in N's range.
+template <class N>
+bool WholeNumber(const std::string& text, N& out) {
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && p == end;
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
     Options o;
@@ -13,8 +28,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.set_help_flag("-h,--help", "Show this help and exit");
     bool headless = false;
     bool offscreen = false;
-    long frames = 0;
-    std::uint64_t seed = 0;
+    // Numbers are read as text and checked whole: CLI11 would take "" as 0 and clamp the rest.
+    std::string frames;
+    std::string seed;
     cli.add_option("--data-dir", o.dataDir, "Storage folder for saves, logs and screenshots");
     cli.add_option("--assets", o.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
     auto* headlessFlag = cli.add_flag("--headless", headless, "Run without a window or GL");
@@ -35,6 +51,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
     cli.add_option("--language", o.language,
                    "Language code, such as en or ru (default: the system's)");
+    cli.add_option("--settings", o.settings,
+                   "Release settings file to use instead of the assets folder's")
+        ->check(CLI::ExistingFile);
     std::string windowSize;
     auto* windowSizeOption = cli.add_option(
         "--window-size", windowSize,
@@ -70,10 +89,21 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (show->parsed()) o.command = Command::SavesShow;
     o.mode = headless ? Mode::Headless : offscreen ? Mode::Offscreen : Mode::Windowed;
     if (framesOption->count()) {
-        if (frames < 0) return {std::nullopt, 2, "--frames must be 0 or more\n\n" + cli.help()};
-        o.frames = frames;
+        long n = 0;
+        if (!WholeNumber(frames, n) || n < 0) {
+            return {std::nullopt, 2,
+                    "--frames takes a whole number of frames, 0 or more\n\n" + cli.help()};
+        }
+        o.frames = n;
     }
-    if (seedOption->count()) o.seed = seed;
+    if (seedOption->count()) {
+        std::uint64_t n = 0;
+        if (!WholeNumber(seed, n)) {
+            return {std::nullopt, 2,
+                    "--seed takes a whole number from 0 to 18446744073709551615\n\n" + cli.help()};
+        }
+        o.seed = n;
+    }
     if (windowSizeOption->count()) {
         int w = 0, h = 0;
         char x = 0, rest = 0;

@@ -26,6 +26,7 @@ struct Options {
     bool autoplay = false;       // the autopilot drives the player's car
     float autoplaySkill = 0.5f;  // 0 plays poorly, 1 well: scales its aim error and reaction
     std::string trace;           // empty: none; "-": standard output
+    std::string settings;        // empty: the release settings under the assets folder
     // Pixels of the window or offscreen surface (and of a headless run's screen); empty: the
     // window's default, or the device's screen when headless.
     std::optional<std::pair<int, int>> windowSize;

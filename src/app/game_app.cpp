@@ -29,12 +29,15 @@
 #include "engine/device/vsync_check.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/sdl_input_source.hpp"
+#include "engine/net/web_client.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/event_system.hpp"
 #include "game/audio/game_sounds.hpp"
+#include "game/foundation/release_settings.hpp"
+#include "game/houseads/house_ads_settings.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/saves_report.hpp"
 #include "sdk/ads/mediation_sdk.hpp"
@@ -138,7 +141,16 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     worldOptions.assetsRoot = assetsDir;
     engine::World world(registry, std::move(project), worldOptions);
     const std::filesystem::path storage = StorageFolder(o.dataDir);
+    if (!o.settings.empty()) {
+        try {
+            world.assets().LoadFrom(ReleaseSettings::kPath, o.settings);
+        } catch (const engine::LoadError& e) {
+            engine::log::Error("{}", e.what());
+            return 2;
+        }
+    }
     ProgressSettings::Configure(world, storage);
+    HouseAdsSettings::Configure(world);
 
     engine::Device& device = engine::Device::Of(world);
     device.ApplyProfile(world, *profile);
@@ -148,6 +160,9 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     // Only a window has a person to close an advert; elsewhere adverts close by themselves.
     sdk::ads::MediationSdk::Of(world).SetInteractive(o.mode == Mode::Windowed);
     device.SetPersistentDataPath(storage);
+    // Runs without a display open no browser; the links they would open go to the log.
+    if (o.mode != Mode::Windowed)
+        device.SetLinkOpener(std::make_shared<engine::RecordingLinkOpener>());
     if (language) device.SetSystemLanguage(*language);
     if (window) {
         const glm::ivec2 size = window->drawableSize();
@@ -167,6 +182,8 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         input->AddSource(std::make_unique<Autopilot>(autopilot));
     }
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+    // Web transfers move on once a frame, never waiting.
+    world.AddSystem(std::make_unique<engine::net::WebClient>());
     world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
     world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
     engine::RenderSystem* renderer =
@@ -211,6 +228,7 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         if (frames && *frames == 0) engine::log::Error("no frame was rendered for --screenshot");
         return 1;
     }
+    if (!trace.ok()) return 1;  // logged
     return 0;
 }
 
@@ -227,7 +245,12 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
             engine::log::Error("{}", error);
         return 1;
     }
-    std::printf("%s\n", report.records.dump(2).c_str());
+    std::printf("%s\n",
+                report.records.dump(2, ' ', false, engine::Json::error_handler_t::replace).c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        engine::log::Error("cannot write the save records to the standard output");
+        return 1;
+    }
     return 0;
 }
 
@@ -243,7 +266,9 @@ int Run(const Options& o) {
     }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
-    engine::log::Init(StorageFolder(o.dataDir), level);
+    // The tools only look: they keep the game's log as it is and create no folder.
+    engine::log::Init(
+        o.command == Command::Play ? StorageFolder(o.dataDir) : std::filesystem::path(), level);
 
     const std::filesystem::path assetsDir =
         o.assetsDir.empty() ? SPRINGSHOT_ASSETS_DIR : o.assetsDir;
@@ -252,6 +277,7 @@ int Run(const Options& o) {
     engine::Project project;
     try {
         project = engine::Project::Load(assetsDir / "project.json");
+        engine::JsonReadLimits() = project.fileLimits;
     } catch (const engine::LoadError& e) {
         engine::log::Error("{}", e.what());
         return 2;

@@ -168,9 +168,12 @@ void Trace::Write(const char* event, engine::Json extra) {
     for (auto& [key, value] : extra.items())
         line[key] = std::move(value);
     const std::string text = line.dump() + "\n";
-    std::fwrite(text.data(), 1, text.size(), out_);
     // Line by line, so a run that is cut short still leaves a readable trace.
-    std::fflush(out_);
+    if ((std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0) &&
+        !failed_) {
+        failed_ = true;
+        engine::log::Error("cannot write the trace: {}", std::strerror(errno));
+    }
 }
 
 }  // namespace app

@@ -32,6 +32,8 @@ public:
     // opened; the run goes on without a trace.
     bool Open(const std::string& target, engine::World& world);
     ~Trace();
+    // False once a line could not be written (a full disk): the run then fails.
+    bool ok() const { return !failed_; }
 
 private:
     void Write(const char* event, engine::Json extra);
@@ -41,6 +43,7 @@ private:
     engine::World* world_ = nullptr;
     std::FILE* out_ = nullptr;
     bool ownsFile_ = false;
+    bool failed_ = false;
     std::map<std::int64_t, int> carIds_;
 };
 

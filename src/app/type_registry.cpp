@@ -14,6 +14,7 @@
 #include "game/car/car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/hazards/hazards_types.hpp"
+#include "game/houseads/register_houseads_types.hpp"
 #include "game/localisation/register_localisation_types.hpp"
 #include "game/progress/progress_types.hpp"
 #include "game/race/race_types.hpp"
@@ -38,6 +39,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterProgressTypes(registry);
     RegisterAudioTypes(registry);
     RegisterUiTypes(registry);
+    RegisterHouseadsTypes(registry);
     RegisterAnalyticsTypes(registry);
     RegisterAdsTypes(registry);
     RegisterLocalisationTypes(registry);

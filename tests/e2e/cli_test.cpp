@@ -218,6 +218,12 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--headless", "--frames", "1", "--window-size", "1080x2400x"},
         {"--headless", "--frames", "1", "--window-size", "10x2400"},
         {"--headless", "--frames", "1", "--window-size", "1080by2400"},
+        {"--headless", "--frames", ""},
+        {"--headless", "--frames", "99999999999999999999"},
+        {"--headless", "--frames", "1", "--seed", ""},
+        {"--headless", "--frames", "1", "--seed", "18446744073709551616"},
+        {"--headless", "--frames", "1", "--seed", "-1"},
+        {"--headless", "--frames", "1", "--seed", "12x"},
     };
     for (const auto& args : cases) {
         const RunResult r = Run(args);
@@ -236,7 +242,7 @@ TEST_F(Cli, BadScenesGiveOneErrorLineAndExitTwo) {
     };
     const Case cases[] = {
         {"missing.json", nullptr, "missing.json: /: no such scene file"},
-        {"not_json.json", "{\"objects\": [", "not_json.json: /: not valid JSON"},
+        {"not_json.json", "{\"objects\": [", "not_json.json: /objects/0: not valid JSON"},
         {"wrong_type.json", R"({"objects": [{"name": 5}]})",
          "wrong_type.json: /objects/0/name: expected a name"},
         {"unknown_type.json", R"({"objects": [{"components": [{"type": "Engine.Nothing"}]}]})",
@@ -264,6 +270,26 @@ TEST_F(Cli, BadScenesGiveOneErrorLineAndExitTwo) {
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << c.name << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
     }
+}
+
+TEST_F(Cli, ATraceThatCannotBeWrittenFailsTheRun) {
+    const RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3",
+                             "--trace", "/dev/full", "--data-dir", DataDir()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write the trace"), std::string::npos) << r.err;
+}
+
+// A number no double holds is a bad file like any other, reported rather than aborting the check.
+TEST_F(Cli, AssetsCheckReportsANumberTooLarge) {
+    Write("assets/project.json", R"({"scenes": ["scenes/a.json"]})");
+    Write("assets/scenes/a.json", R"({"objects": [{"name": "ok"}]})");
+    Write("assets/prefabs/b.json", R"({"name": "b", "transform": {"position": [1e400, 0, 0]}})");
+    const RunResult r =
+        Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("prefabs/b.json: /transform/position/0: not valid JSON"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
@@ -376,6 +402,7 @@ TEST_F(Cli, SavesShowPrintsTheDecodedRecords) {
 }
 
 TEST_F(Cli, SavesShowNamesADamagedFileAndExitsOne) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
     struct Case {
         const char* file;
         const char* text;
@@ -386,6 +413,9 @@ TEST_F(Cli, SavesShowNamesADamagedFileAndExitsOne) {
         {"su.dat", kStoredRecord},  // the player record's key
         {"su.dat", "not base64"},
         {"seenads.dat", "{\"listOfVisitedAds\": ["},
+        {"seenads.dat", "{\"listOfVisitedAds\": [1e400]}"},
+        // Printing it would recurse once per level.
+        {"seenads.dat", deep.c_str()},
     };
     for (const Case& c : cases) {
         fs::remove_all(DataDir());
@@ -399,6 +429,21 @@ TEST_F(Cli, SavesShowNamesADamagedFileAndExitsOne) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+// A look at the saves leaves the game's log as it was and creates no folder.
+TEST_F(Cli, SavesShowAndAssetsCheckKeepTheLogAndCreateNoFolder) {
+    Write("data/springshot.log", "the last game\n");
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Run({"saves", "show", "--data-dir", DataDir()}).exitCode, 0);
+        EXPECT_EQ(Run({"assets", "check", "--data-dir", DataDir()}).exitCode, 0);
+    }
+    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.log"), "the last game\n");
+    EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "springshot.prev.log"));
+    const fs::path none = dir_ / "none";
+    EXPECT_EQ(Run({"saves", "show", "--data-dir", none.string()}).exitCode, 0);
+    EXPECT_EQ(Run({"assets", "check", "--data-dir", none.string()}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(none));
 }
 
 TEST_F(Cli, SavesShowNamesEveryDamagedFile) {

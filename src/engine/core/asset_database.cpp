@@ -68,16 +68,17 @@ std::string AssetDatabase::Normalize(std::string_view path) {
 }
 
 Json AssetDatabase::ReadJsonFile(const std::filesystem::path& file, const std::string& shownName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw LoadError(shownName, "",
-                        std::string("cannot read the file: ") + std::strerror(errno));
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    const JsonLimits& limits = JsonReadLimits();
+    std::string text;
     try {
-        return Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        throw LoadError(shownName, "", std::string("not valid JSON: ") + e.what());
+        text = ReadBoundedFile(file, limits.maxBytes);
+    } catch (const std::exception& e) {
+        throw LoadError(shownName, "", e.what());
+    }
+    try {
+        return ParseJson(text, limits);
+    } catch (const JsonError& e) {
+        throw LoadError(shownName, e.pointer, e.message);
     }
 }
 
@@ -109,7 +110,7 @@ std::shared_ptr<Object> AssetDatabase::Load(const std::string& pathIn) {
     std::shared_ptr<Object> asset;
     const std::string ext = std::filesystem::path(path).extension().string();
     if (ext == ".json") {
-        asset = LoadJsonAsset(path);
+        asset = LoadJsonAsset(path, FileOf(path), path);
     } else if (auto l = loaders_.find(ext); l != loaders_.end()) {
         asset = l->second(*this, path, FileOf(path));
         if (!asset) throw LoadError(path, "", "could not be loaded");
@@ -122,16 +123,26 @@ std::shared_ptr<Object> AssetDatabase::Load(const std::string& pathIn) {
     return asset;
 }
 
-std::shared_ptr<Object> AssetDatabase::LoadJsonAsset(const std::string& path) {
-    const Json j = ReadJsonFile(FileOf(path), path);
+std::shared_ptr<Object> AssetDatabase::LoadFrom(const std::string& path,
+                                                const std::filesystem::path& file) {
+    const std::string normalized = Normalize(path);
+    std::shared_ptr<Object> asset = LoadJsonAsset(normalized, file, file.string());
+    cache_[normalized] = asset;
+    return asset;
+}
+
+std::shared_ptr<Object> AssetDatabase::LoadJsonAsset(const std::string& path,
+                                                     const std::filesystem::path& file,
+                                                     const std::string& shownName) {
+    const Json j = ReadJsonFile(file, shownName);
     if (!j.is_object())
-        throw LoadError(path, "", std::string("expected an object, found ") + JsonTypeName(j));
+        throw LoadError(shownName, "", std::string("expected an object, found ") + JsonTypeName(j));
     auto typeIt = j.find("type");
     if (typeIt == j.end()) {
         auto prefab = std::make_shared<Prefab>(SceneBuilder::BuildPrefab(world_, j, path));
         return prefab;
     }
-    AssetReader reader(*this, path);
+    AssetReader reader(*this, shownName);
     const JsonPath top;
     if (!typeIt->is_string()) detail::WrongType(reader, top.Key("type"), "a type name", *typeIt);
     const std::string typeName = typeIt->get<std::string>();

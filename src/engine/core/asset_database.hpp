@@ -44,6 +44,9 @@ public:
     std::shared_ptr<T> TryLoad(const std::string& path);
 
     void RegisterLoader(const std::string& extension, Loader loader);
+    // Reads the JSON asset in `file` (anywhere, such as a settings file named on the command line)
+    // and keeps it under `path`, as if it had been loaded from there. Throws LoadError.
+    std::shared_ptr<Object> LoadFrom(const std::string& path, const std::filesystem::path& file);
     // Puts an asset made in code under a path, as if loaded from there.
     void Add(const std::string& path, std::shared_ptr<Object> asset);
     bool IsLoaded(const std::string& path) const;
@@ -54,7 +57,9 @@ public:
     static Json ReadJsonFile(const std::filesystem::path& file, const std::string& shownName);
 
 private:
-    std::shared_ptr<Object> LoadJsonAsset(const std::string& path);
+    std::shared_ptr<Object> LoadJsonAsset(const std::string& path,
+                                          const std::filesystem::path& file,
+                                          const std::string& shownName);
 
     World& world_;
     std::filesystem::path root_;

@@ -1,5 +1,8 @@
 #include "engine/core/event.hpp"
 
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -33,10 +36,15 @@ std::optional<Value> ReadArg(const Json& j, ValueKind kind) {
             if (j.is_boolean()) return Value(j.get<bool>());
             break;
         case ValueKind::Int:
-            if (j.is_number_integer()) return Value(j.get<int>());
+            if (j.is_number_integer() && !j.is_number_unsigned() &&
+                j.get<std::int64_t>() >= INT32_MIN && j.get<std::int64_t>() <= INT32_MAX)
+                return Value(j.get<int>());
+            if (j.is_number_unsigned() && j.get<std::uint64_t>() <= INT32_MAX)
+                return Value(j.get<int>());
             break;
         case ValueKind::Float:
-            if (j.is_number()) return Value(j.get<float>());
+            // A double beyond a float would reach the game as infinity.
+            if (j.is_number() && std::isfinite(j.get<float>())) return Value(j.get<float>());
             break;
         case ValueKind::String:
             if (j.is_string()) return Value(j.get<std::string>());

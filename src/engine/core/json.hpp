@@ -1,11 +1,14 @@
 #pragma once
 // The JSON type of all authored data, and the pointer into a document that load errors name.
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,33 +34,37 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
     OrderedMembers() noexcept = default;
     explicit OrderedMembers(const Allocator&) noexcept {}
     template <class It>
-    OrderedMembers(It first, It last, const Allocator& = Allocator()) : Container(first, last) {}
+    OrderedMembers(It first, It last, const Allocator& = Allocator()) : Container(first, last) {
+        Reindex();
+    }
     OrderedMembers(std::initializer_list<value_type> init, const Allocator& = Allocator())
-        : Container(init) {}
+        : Container(init) {
+        Reindex();
+    }
+
+    OrderedMembers(const OrderedMembers&) = default;
+    OrderedMembers(OrderedMembers&&) noexcept = default;
+    OrderedMembers& operator=(const OrderedMembers&) = default;
+    OrderedMembers& operator=(OrderedMembers&&) noexcept = default;
 
     template <class K>
     iterator find(const K& key) {
-        for (auto it = this->begin(); it != this->end(); ++it) {
-            if (it->first == key) return it;
-        }
-        return this->end();
+        return this->begin() + static_cast<std::ptrdiff_t>(IndexOf(key));
     }
     template <class K>
     const_iterator find(const K& key) const {
-        for (auto it = this->begin(); it != this->end(); ++it) {
-            if (it->first == key) return it;
-        }
-        return this->end();
+        return this->begin() + static_cast<std::ptrdiff_t>(IndexOf(key));
     }
     template <class K>
     size_type count(const K& key) const {
-        return find(key) == this->end() ? 0 : 1;
+        return IndexOf(key) == this->size() ? 0 : 1;
     }
     template <class K>
     std::pair<iterator, bool> emplace(K&& key, T&& t) {
         auto it = find(key);
         if (it != this->end()) return {it, false};
         this->emplace_back(std::forward<K>(key), std::move(t));
+        Indexed();
         return {std::prev(this->end()), true};
     }
     template <class K>
@@ -84,11 +91,25 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
     size_type erase(const K& key) {
         auto it = find(key);
         if (it == this->end()) return 0;
-        Container::erase(it);
+        erase(it);
         return 1;
     }
-    iterator erase(iterator pos) { return Container::erase(pos); }
-    iterator erase(iterator first, iterator last) { return Container::erase(first, last); }
+    iterator erase(iterator pos) {
+        const auto at = pos - this->begin();
+        Container::erase(pos);
+        Reindex();
+        return this->begin() + at;
+    }
+    iterator erase(iterator first, iterator last) {
+        const auto at = first - this->begin();
+        Container::erase(first, last);
+        Reindex();
+        return this->begin() + at;
+    }
+    void clear() noexcept {
+        Container::clear();
+        index_.clear();
+    }
     std::pair<iterator, bool> insert(value_type&& value) {
         return emplace(std::move(value.first), std::move(value.second));
     }
@@ -96,6 +117,7 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
         auto it = find(value.first);
         if (it != this->end()) return {it, false};
         this->push_back(value);
+        Indexed();
         return {std::prev(this->end()), true};
     }
     template <class InputIt>
@@ -103,6 +125,46 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
         for (; first != last; ++first)
             insert(*first);
     }
+
+private:
+    // Small objects (nearly all of a scene) are searched in place; larger ones keep a hash index
+    // of their keys so that reading an object stays linear in its size.
+    static constexpr size_type kIndexFrom = 16;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const noexcept {
+            return std::hash<std::string_view>{}(k);
+        }
+    };
+
+    template <class K>
+    size_type IndexOf(const K& key) const {
+        if (index_.empty()) {
+            for (size_type i = 0; i < this->size(); ++i) {
+                if (this->data()[i].first == key) return i;
+            }
+            return this->size();
+        }
+        auto it = index_.find(std::string_view(key));
+        return it == index_.end() ? this->size() : it->second;
+    }
+    // The last member was just added.
+    void Indexed() {
+        if (!index_.empty()) {
+            index_.emplace(this->back().first, this->size() - 1);
+        } else if (this->size() >= kIndexFrom) {
+            Reindex();
+        }
+    }
+    void Reindex() {
+        index_.clear();
+        if (this->size() < kIndexFrom) return;
+        index_.reserve(this->size());
+        for (size_type i = 0; i < this->size(); ++i)
+            index_.emplace(this->data()[i].first, i);
+    }
+
+    std::unordered_map<Key, size_type, KeyHash, std::equal_to<>> index_;
 };
 
 }  // namespace detail
@@ -129,5 +191,27 @@ struct LoadError : std::runtime_error {
 };
 
 const char* JsonTypeName(const Json& j);
+
+// What any file from outside may hold. Set once from the project file; everything that reads
+// JSON or a save checks against it before anything recursive looks at the data.
+struct JsonLimits {
+    std::size_t maxBytes = 16u << 20;  // per file
+    int maxDepth = 200;                // arrays and objects inside each other
+};
+JsonLimits& JsonReadLimits();
+
+// Bad JSON text: the pointer to where reading stopped, and what is wrong.
+struct JsonError : std::runtime_error {
+    JsonError(std::string pointer, std::string message);
+    std::string pointer, message;
+};
+
+// Parses text within the limits. Throws JsonError for anything the JSON library refuses
+// (syntax, numbers too large for a double, nesting deeper than the limit, text too long).
+Json ParseJson(std::string_view text, const JsonLimits& limits = JsonReadLimits());
+
+// The whole of a regular file of at most maxBytes. Throws std::runtime_error saying why not:
+// FIFOs, devices and folders are refused without blocking.
+std::string ReadBoundedFile(const std::filesystem::path& file, std::size_t maxBytes);
 
 }  // namespace engine

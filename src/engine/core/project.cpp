@@ -1,6 +1,8 @@
 #include "engine/core/project.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/core/asset_database.hpp"
 #include "engine/core/json.hpp"
@@ -62,7 +64,22 @@ namespace {
 float Number(const std::string& file, const std::string& pointer, const Json& j) {
     if (!j.is_number())
         Fail(file, pointer, std::string("expected a number, found ") + JsonTypeName(j));
-    return j.get<float>();
+    const float v = j.get<float>();
+    if (!std::isfinite(v)) Fail(file, pointer, "expected a number in range, found one too large");
+    return v;
+}
+
+long long Whole(const std::string& file, const std::string& pointer, const Json& j, long long lo,
+                long long hi) {
+    // Unsigned values above the signed range are out of range for every setting.
+    const bool whole =
+        j.is_number_integer() && (!j.is_number_unsigned() ||
+                                  j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX));
+    if (!whole || j.get<std::int64_t>() < lo || j.get<std::int64_t>() > hi) {
+        Fail(file, pointer,
+             "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+    }
+    return j.get<std::int64_t>();
 }
 
 std::string Text(const std::string& file, const std::string& pointer, const Json& j) {
@@ -114,8 +131,7 @@ Project Project::Load(const std::filesystem::path& path) {
             p.fixedDeltaTime = Number(file, at, v);
             if (p.fixedDeltaTime <= 0.0f) Fail(file, at, "must be above 0");
         } else if (key == "targetFrameRate") {
-            if (!v.is_number_integer()) Fail(file, at, "expected an integer");
-            p.targetFrameRate = v.get<int>();
+            p.targetFrameRate = Whole(file, at, v, 1, 1000);
         } else if (key == "referenceResolution") {
             if (!v.is_array() || v.size() != 2) Fail(file, at, "expected [width, height]");
             p.referenceResolution = {Number(file, at + "/0", v[0]), Number(file, at + "/1", v[1])};
@@ -124,6 +140,21 @@ Project Project::Load(const std::filesystem::path& path) {
             for (size_t i = 0; i < v.size(); ++i) {
                 p.scenes.push_back(
                     AssetDatabase::Normalize(Text(file, at + "/" + std::to_string(i), v[i])));
+            }
+        } else if (key == "fileLimits") {
+            // How much any file from outside may hold; the defaults suit every file we ship.
+            if (!v.is_object()) Fail(file, at, "expected an object");
+            for (auto l = v.begin(); l != v.end(); ++l) {
+                const std::string limitAt = at + "/" + l.key();
+                if (l.key() == "maxBytes") {
+                    p.fileLimits.maxBytes =
+                        static_cast<std::size_t>(Whole(file, limitAt, l.value(), 1024, 1ll << 31));
+                } else if (l.key() == "maxDepth") {
+                    p.fileLimits.maxDepth =
+                        static_cast<int>(Whole(file, limitAt, l.value(), 4, 1000));
+                } else {
+                    Fail(file, limitAt, "unknown limit \"" + l.key() + "\"");
+                }
             }
         } else if (key == "firstScene") {
             p.firstScene = AssetDatabase::Normalize(Text(file, at, v));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json.hpp"
 #include "engine/math/mathf.hpp"
 
 namespace engine {
@@ -23,6 +24,7 @@ struct Project {
     Vector2 referenceResolution{1080.0f, 1920.0f};
     std::vector<std::string> scenes;
     std::string firstScene;
+    JsonLimits fileLimits;
 
     Project();
     // Throws LoadError naming the file and the JSON pointer.

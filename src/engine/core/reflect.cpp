@@ -1,5 +1,6 @@
 #include "engine/core/reflect.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -16,7 +17,9 @@ void WrongType(ReadContext& ctx, const JsonPath& at, const char* expected, const
 
 float ReadNumber(ReadContext& ctx, const JsonPath& at, const Json& j) {
     if (!j.is_number()) WrongType(ctx, at, "a number", j);
-    return j.get<float>();
+    const float v = j.get<float>();
+    if (!std::isfinite(v)) ctx.Fail(at, "expected a number in range, found one too large");
+    return v;
 }
 
 void ReadFloats(ReadContext& ctx, const JsonPath& at, const Json& j, float* out, size_t n) {

@@ -8,6 +8,7 @@
 //   }
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -122,7 +123,10 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
     static void Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& at) {
         if (!j.is_number()) detail::WrongType(ctx, at, "a number", j);
-        out = j.get<T>();
+        const T v = j.get<T>();
+        // A double beyond the field's type becomes infinity, which no game value can use.
+        if (!std::isfinite(v)) ctx.Fail(at, "expected a number in range, found one too large");
+        out = v;
     }
     static Json Write(const T& v) { return v; }
 };

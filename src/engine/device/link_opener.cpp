@@ -71,3 +71,9 @@ bool SystemLinkOpener::Launch(const std::string& url) {
 }
 
 }  // namespace engine
+
+bool engine::RecordingLinkOpener::Launch(const std::string& url) {
+    opened_.push_back(url);
+    log::Info("link recorded, not opened: {}", url);
+    return true;
+}

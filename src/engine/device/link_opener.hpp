@@ -35,16 +35,14 @@ private:
     std::string program_;
 };
 
-// Remembers the links instead of opening them, for tests and headless runs.
+// Remembers the links instead of opening them, and logs each, for tests and runs without a
+// display (headless, offscreen).
 class RecordingLinkOpener final : public LinkOpener {
 public:
     const std::vector<std::string>& opened() const { return opened_; }
 
 protected:
-    bool Launch(const std::string& url) override {
-        opened_.push_back(url);
-        return true;
-    }
+    bool Launch(const std::string& url) override;
 
 private:
     std::vector<std::string> opened_;

@@ -214,6 +214,8 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [atlas, t] : atlases_)
         glDeleteTextures(1, &t);
+    for (auto& [image, p] : pictures_)
+        glDeleteTextures(1, &p.texture);
     if (screenSampler_) glDeleteSamplers(1, &screenSampler_);
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &dynVao_);
@@ -311,6 +313,31 @@ unsigned GlRenderer::TextureFor(const std::string& path) {
     }
     textures_[path] = t;  // a bad texture is reported once
     return t;
+}
+
+unsigned GlRenderer::PictureTexture(const std::shared_ptr<const Image>& picture) {
+    auto it = pictures_.find(picture.get());
+    // The same address may come back for a new picture once the old one is gone.
+    if (it != pictures_.end() && it->second.picture.lock() == picture) return it->second.texture;
+    if (it != pictures_.end()) {
+        glDeleteTextures(1, &it->second.texture);
+        pictures_.erase(it);
+    }
+    if (picture->empty()) return white_;
+    const unsigned t = MakeTexture(picture->width, picture->height, picture->rgba.data(), true);
+    pictures_[picture.get()] = PictureTexture_{picture, t};
+    return t;
+}
+
+void GlRenderer::ReleaseGonePictures() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.picture.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 unsigned GlRenderer::AtlasTexture(const Font::Atlas& atlas) {
@@ -505,6 +532,7 @@ void GlRenderer::DrawScreen(const ScreenBatch& batch) {
         glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(screenSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    ReleaseGonePictures();
     for (const ScreenBatch::Run& r : batch.runs) {
         if (!r.count) continue;
         if (r.atlas) {
@@ -514,7 +542,9 @@ void GlRenderer::DrawScreen(const ScreenBatch& batch) {
         } else {
             glUniform1i(du_.mode, 0);
             glBindSampler(0, screenSampler_);
-            glBindTexture(GL_TEXTURE_2D, r.texture.empty() ? white_ : TextureFor(r.texture));
+            glBindTexture(GL_TEXTURE_2D, r.picture           ? PictureTexture(r.picture)
+                                         : r.texture.empty() ? white_
+                                                             : TextureFor(r.texture));
         }
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,

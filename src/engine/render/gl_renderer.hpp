@@ -59,6 +59,9 @@ private:
     GpuMesh* MeshFor(const DrawCommand& c);
     unsigned TextureFor(const std::string& path);
     unsigned AtlasTexture(const Font::Atlas& atlas);
+    // A texture for a picture in memory, made on first use and freed once the picture is gone.
+    unsigned PictureTexture(const std::shared_ptr<const Image>& picture);
+    void ReleaseGonePictures();
     void UseMeshProgram(const DrawList& list);
     void UseDynamicProgram(const DrawList& list);
     void BindMaterial(const Material* material);
@@ -78,6 +81,11 @@ private:
     std::unordered_map<std::int64_t, GpuMesh> meshes_;
     std::map<std::string, unsigned> textures_;
     std::map<const Font::Atlas*, unsigned> atlases_;
+    struct PictureTexture_ {
+        std::weak_ptr<const Image> picture;
+        unsigned texture = 0;
+    };
+    std::map<const Image*, PictureTexture_> pictures_;
     long frame_ = 0;
     unsigned program_ = 0;
     const Material* boundMaterial_ = nullptr;

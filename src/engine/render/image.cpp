@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace engine {
 
@@ -23,6 +24,25 @@ Image Image::Decode(const std::uint8_t* data, size_t size, std::string& error) {
     img.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
     stbi_image_free(pixels);
     return img;
+}
+
+Image Image::Decode(const std::uint8_t* data, size_t size, size_t maxPixels, std::string& error) {
+    if (size == 0 || size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = size == 0 ? "empty picture" : "picture too large";
+        return {};
+    }
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) {
+        const char* why = stbi_failure_reason();
+        error = std::string("not a picture stb_image can read (") + (why ? why : "unknown") + ")";
+        return {};
+    }
+    if (w <= 0 || h <= 0 || static_cast<unsigned long long>(w) * h > maxPixels) {
+        error = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
+                " pixels is over the limit of " + std::to_string(maxPixels);
+        return {};
+    }
+    return Decode(data, size, error);
 }
 
 Image Image::Load(const std::filesystem::path& file, std::string& error) {

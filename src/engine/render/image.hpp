@@ -23,6 +23,10 @@ struct Image {
     // Empty, with the reason in `error`, when the file is missing or not a picture.
     static Image Load(const std::filesystem::path& file, std::string& error);
     static Image Decode(const std::uint8_t* data, size_t size, std::string& error);
+    // The same, refusing before decoding a picture of more than `maxPixels` pixels, so that a
+    // small file that claims a huge picture allocates nothing.
+    static Image Decode(const std::uint8_t* data, size_t size, size_t maxPixels,
+                        std::string& error);
     // Creates the folder when needed. False, with the reason in `error`, when it cannot be written.
     bool WritePng(const std::filesystem::path& file, std::string& error) const;
 };

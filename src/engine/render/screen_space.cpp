@@ -11,13 +11,27 @@ void ScreenBatch::Clear() {
 }
 
 void ScreenBatch::Use(const std::string& texture, const Font::Atlas* atlas) {
-    if (!runs.empty() && runs.back().atlas == atlas && runs.back().texture == texture) return;
+    if (!runs.empty() && runs.back().atlas == atlas && runs.back().texture == texture &&
+        !runs.back().picture)
+        return;
     if (!runs.empty() && runs.back().count == 0) {
-        runs.back().texture = texture;
-        runs.back().atlas = atlas;
+        runs.back() = Run{texture, atlas, nullptr, runs.back().first, 0};
         return;
     }
-    runs.push_back(Run{texture, atlas, static_cast<std::uint32_t>(indices.size()), 0});
+    runs.push_back(Run{texture, atlas, nullptr, static_cast<std::uint32_t>(indices.size()), 0});
+}
+
+void ScreenBatch::Use(const std::shared_ptr<const Image>& picture) {
+    if (!picture) {
+        Use(std::string());
+        return;
+    }
+    if (!runs.empty() && runs.back().picture == picture) return;
+    if (!runs.empty() && runs.back().count == 0) {
+        runs.back() = Run{{}, nullptr, picture, runs.back().first, 0};
+        return;
+    }
+    runs.push_back(Run{{}, nullptr, picture, static_cast<std::uint32_t>(indices.size()), 0});
 }
 
 std::uint32_t ScreenBatch::AddVertex(Vector2 position, Vector2 uv, const Color& color) {

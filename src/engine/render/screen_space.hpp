@@ -5,6 +5,7 @@
 // triangles. Positions are screen pixels from the lower-left corner, y up, as touches are.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,17 @@
 #include "engine/core/world.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/font.hpp"
+#include "engine/render/image.hpp"
 
 namespace engine {
 
 // Triangles in screen pixels, grouped into runs that share one texture.
 struct ScreenBatch {
     struct Run {
-        std::string texture;                 // image under the assets folder; empty: plain colour
-        const Font::Atlas* atlas = nullptr;  // text coverage instead of a texture
-        std::uint32_t first = 0, count = 0;  // indices
+        std::string texture;                   // image under the assets folder; empty: plain colour
+        const Font::Atlas* atlas = nullptr;    // text coverage instead of a texture
+        std::shared_ptr<const Image> picture;  // a picture in memory instead of a file
+        std::uint32_t first = 0, count = 0;    // indices
     };
     int width = 0, height = 0;
     std::vector<DynamicVertex> vertices;
@@ -30,6 +33,7 @@ struct ScreenBatch {
     void Clear();
     // Starts a new run unless the last one draws with the same texture.
     void Use(const std::string& texture, const Font::Atlas* atlas = nullptr);
+    void Use(const std::shared_ptr<const Image>& picture);
     std::uint32_t AddVertex(Vector2 position, Vector2 uv, const Color& color);
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     // A rectangle from (x0, y0) to (x1, y1) with texture coordinates (u0, v0) at its lower-left

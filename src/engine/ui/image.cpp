@@ -73,7 +73,11 @@ void Image::Populate(ScreenBatch& batch, const Rect& r, float alpha, float) {
     if (r.width <= 0.0f || r.height <= 0.0f) return;
     Color c = color;
     c.a *= alpha;
-    batch.Use(sprite ? sprite->texture : std::string());
+    if (sprite && sprite->picture) {
+        batch.Use(sprite->picture);
+    } else {
+        batch.Use(sprite ? sprite->texture : std::string());
+    }
     if (type == ImageType::Simple) {
         batch.AddQuad(r.min(), r.max(), {0.0f, 0.0f}, {1.0f, 1.0f}, c);
         return;
@@ -107,7 +111,13 @@ void Image::Populate(ScreenBatch& batch, const Rect& r, float alpha, float) {
 
 void Image::SetNativeSize() {
     auto* rt = GetComponent<RectTransform>();
-    if (!rt || !sprite || sprite->texture.empty()) return;
+    if (!rt || !sprite) return;
+    if (sprite->picture) {
+        rt->anchorMax = rt->anchorMin;
+        rt->sizeDelta = sprite->rectSize;
+        return;
+    }
+    if (sprite->texture.empty()) return;
     const std::string normalized = AssetDatabase::Normalize(sprite->texture);
     if (normalized.empty()) {
         log::Error("sprite texture \"{}\" is not a path inside the assets folder", sprite->texture);

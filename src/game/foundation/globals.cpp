@@ -32,7 +32,9 @@ void Globals::ApplyDeviceSettings() {
 void Globals::TakeReleaseSettings() {
     const std::string path = ReleaseSettings::kPath;
     std::error_code ec;
-    if (!std::filesystem::exists(world().assets().FileOf(path), ec)) return;
+    if (!world().assets().IsLoaded(path) &&
+        !std::filesystem::exists(world().assets().FileOf(path), ec))
+        return;
     auto release = world().assets().TryLoad<ReleaseSettings>(path);
     if (!release) return;
     auto take = [](std::string& field, const std::string& value) {

@@ -16,6 +16,8 @@ public:
 
     // The app's identifier in house-ads requests.
     std::string applicationId;
+    // The house-ads service's server (scheme, host and port); empty: no house adverts.
+    std::string houseAdsServer;
     // The mediation account: 86 letters, digits, '_' or '-'; the units 16 lower-case hex digits.
     std::string SdkKey;
     std::string InterstitialUnitID;
@@ -40,6 +42,7 @@ public:
         v.Field("encryptedFileKey", encryptedFileKey);
         v.Field("userPreferencesKey", userPreferencesKey);
         v.Field("applicationId", applicationId);
+        v.Field("houseAdsServer", houseAdsServer);
         v.Field("SdkKey", SdkKey);
         v.Field("InterstitialUnitID", InterstitialUnitID);
         v.Field("RewardedUnitID", RewardedUnitID);

@@ -22,7 +22,9 @@ bool ProgressSettings::Configure(engine::World& world, std::filesystem::path sto
     // Without release settings (a bare assets folder of a tool or test) the saves stay shut:
     // using them says so then.
     std::error_code ec;
-    if (!std::filesystem::exists(world.assets().FileOf(ReleaseSettings::kPath), ec)) return false;
+    if (!world.assets().IsLoaded(ReleaseSettings::kPath) &&
+        !std::filesystem::exists(world.assets().FileOf(ReleaseSettings::kPath), ec))
+        return false;
     auto release = world.assets().TryLoad<ReleaseSettings>(ReleaseSettings::kPath);
     if (!release) return false;
     settings.encryptedFileKey = release->encryptedFileKey;

@@ -35,7 +35,7 @@ public:
     }
     template <class T>
     static std::string Write(const T& record) {
-        return ToJson(record).dump();
+        return ToJson(record).dump(-1, ' ', false, engine::Json::error_handler_t::replace);
     }
 
     // Throws Error naming the key when a value has the wrong type.
@@ -48,9 +48,9 @@ public:
     static T Read(std::string_view text) {
         engine::Json j;
         try {
-            j = engine::Json::parse(text);
-        } catch (const engine::Json::exception& e) {
-            throw Error(std::string("not valid JSON: ") + e.what());
+            j = engine::ParseJson(text);
+        } catch (const engine::JsonError& e) {
+            throw Error(e.what());
         }
         T record{};
         FromJson(j, record);

@@ -1,10 +1,14 @@
 #include "game/progress/save_file.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "engine/core/json.hpp"
 
 namespace {
 
@@ -46,6 +50,29 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
+// The file a write goes through: "<name>.tmp", held with a lock while this write uses it, so a
+// write cut short leaves at most that one stray file, which the next write reuses. While another
+// program on the same data folder holds it, a name of this write's own instead.
+int OpenTemporary(const std::filesystem::path& path, std::filesystem::path& tmp) {
+    tmp = SaveFile::TemporaryOf(path);
+    Descriptor shared{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)};
+    if (shared.fd >= 0 && ::flock(shared.fd, LOCK_EX | LOCK_NB) == 0) {
+        // The lock is on the file, which may have been renamed into place since it was opened.
+        struct stat held {
+        }, named{};
+        if (::fstat(shared.fd, &held) == 0 && ::stat(tmp.c_str(), &named) == 0 &&
+            held.st_ino == named.st_ino && held.st_dev == named.st_dev &&
+            ::ftruncate(shared.fd, 0) == 0) {
+            return shared.Release();
+        }
+    }
+    std::string pattern = tmp.string() + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    tmp = pattern;
+    if (fd >= 0) ::fchmod(fd, 0644);
+    return fd;
+}
+
 }  // namespace
 
 std::filesystem::path SaveFile::TemporaryOf(const std::filesystem::path& path) {
@@ -55,18 +82,15 @@ std::filesystem::path SaveFile::TemporaryOf(const std::filesystem::path& path) {
 }
 
 std::string SaveFile::ReadAll(const std::filesystem::path& path) {
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) Fail(errno, "cannot open", path);
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno, "cannot read", path);
-        }
-        if (n == 0) return content;
-        content.append(buffer, static_cast<size_t>(n));
+    // Only a regular file, and only as much as a save can hold: a FIFO or a link to a device
+    // in the data folder must not hold up the start.
+    try {
+        return engine::ReadBoundedFile(path, engine::JsonReadLimits().maxBytes);
+    } catch (const std::system_error&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw std::system_error(std::make_error_code(std::errc::invalid_argument),
+                                path.string() + ": " + e.what());
     }
 }
 
@@ -77,10 +101,8 @@ void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
         std::filesystem::create_directories(folder, ec);
         if (ec) Fail(ec.value(), "cannot create the folder of", path);
     }
-    // One fixed temporary name: a write cut short leaves at most one stray file, which the next
-    // write reuses.
-    const std::filesystem::path tmp = TemporaryOf(path);
-    Descriptor file{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    std::filesystem::path tmp;
+    Descriptor file{OpenTemporary(path, tmp)};
     if (file.fd < 0) Fail(errno, "cannot create", tmp);
     try {
         WriteAll(file.fd, content, tmp);

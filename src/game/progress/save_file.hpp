@@ -11,7 +11,8 @@
 
 class SaveFile {
 public:
-    // The whole file as bytes; throws std::system_error naming the file.
+    // The whole file as bytes, when it is a regular file within the size limit; throws
+    // std::system_error naming the file.
     static std::string ReadAll(const std::filesystem::path& path);
     // Replaces (or creates) the file with `content` in one step; creates a missing folder.
     // Throws std::system_error naming the file; the old file is then untouched.
@@ -20,6 +21,7 @@ public:
     // the first free "<name>.damaged.N". An identical copy is not made twice. Returns the copy's
     // path; throws std::system_error.
     static std::filesystem::path KeepDamaged(const std::filesystem::path& path);
-    // The temporary file a write goes through.
+    // The temporary file a write goes through, unless another program is writing through it:
+    // that write then uses "<name>.tmp.XXXXXX" of its own.
     static std::filesystem::path TemporaryOf(const std::filesystem::path& path);
 };

@@ -54,7 +54,7 @@ SavesReport::Result SavesReport::Build(const ProgressSettings& settings) {
                 DES::DecryptFromBase64(text, settings.encryptedFileKey)));
         });
     add("seenAds", folder + kSeenAdsFile,
-        [](const std::string& text) { return engine::Json::parse(text); });
+        [](const std::string& text) { return engine::ParseJson(text); });
     if (!result.errors.empty()) result.records = nullptr;
     return result;
 }

@@ -1,7 +1,11 @@
 // Every kind of bad authored file: one LoadError naming the file and the JSON pointer, logged
 // once, and the world exactly as it was.
 
+#include <sys/stat.h>
+
 #include "engine/core/core_test_support.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/project.hpp"
 
 namespace coretest {
 namespace {
@@ -29,10 +33,28 @@ std::string OneFields(const std::string& fields) {
            "}]}]}";
 }
 
+// A scene whose one object has `levels` levels of children below it.
+std::string NestedChildren(int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i)
+        text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < levels; ++i)
+        text += "]}";
+    return text + "]}";
+}
+// Where reading stops in NestedChildren: the default limit of 200 levels is 100 objects deep.
+std::string DepthLimitPointer() {
+    std::string p = "/objects/0";
+    for (int i = 1; i < 100; ++i)
+        p += "/children/0";
+    return p;
+}
+
 const std::vector<BadFile>& Cases() {
     static const std::vector<BadFile> cases = {
         {"MissingFile", "", "scenes/bad.json", "", "no such scene file"},
-        {"NotJson", R"({"objects": [)", "scenes/bad.json", "", "not valid JSON"},
+        {"NotJson", R"({"objects": [)", "scenes/bad.json", "/objects/0", "not valid JSON"},
         {"NotAnObject", "[1, 2]", "scenes/bad.json", "", "expected an object"},
         {"UnknownSceneKey", R"({"objects": [], "lights": []})", "scenes/bad.json", "/lights",
          "unknown key"},
@@ -182,6 +204,10 @@ const std::vector<BadFile>& Cases() {
          OneProbe(
              R"("onPoke": [{"target": "@a", "component": "Tests.Probe", "method": "SetSpeed", "arg": "x"}])"),
          "scenes/bad.json", "/objects/0/components/0/onPoke/0/target", "\"arg\" must be a number"},
+        {"BindingWithAnArgumentTooLargeForAFloat",
+         OneProbe(
+             R"("onPoke": [{"target": "@a", "component": "Tests.Probe", "method": "SetSpeed", "arg": 1e300}])"),
+         "scenes/bad.json", "/objects/0/components/0/onPoke/0/target", "\"arg\" must be a number"},
         {"BindingThatNeedsAnArgument",
          OneProbe(
              R"("onPoke": [{"target": "@a", "component": "Tests.Probe", "method": "SetSpeed"}])"),
@@ -212,6 +238,30 @@ const std::vector<BadFile>& Cases() {
         {"GameObjectBindingWithAWrongArgument",
          OneProbe(R"("onPoke": [{"target": "@a", "method": "SetActive", "arg": "no"}])"),
          "scenes/bad.json", "/objects/0/components/0/onPoke/0/target", "must be a boolean"},
+        {"NumberTooLargeForADouble", OneProbe(R"("speed": 1e400)"), "scenes/bad.json",
+         "/objects/0/components/0/speed", "number overflow"},
+        {"IntegerOf400Digits", OneFields(R"("number": )" + std::string(400, '7')),
+         "scenes/bad.json", "/objects/0/components/0/number", "number overflow"},
+        {"NumberTooLargeForAFloat", OneProbe(R"("speed": 1e300)"), "scenes/bad.json",
+         "/objects/0/components/0/speed", "number in range"},
+        {"VectorElementTooLargeForAFloat", OneProbe(R"("push": [1, -1e39, 3])"), "scenes/bad.json",
+         "/objects/0/components/0/push/1", "number in range"},
+        {"HugeNumberInATransform", R"({"objects": [{"transform": {"position": [0, 1e999, 0]}}]})",
+         "scenes/bad.json", "/objects/0/transform/position/1", "number overflow"},
+        {"HugeNumberInAPrefab",
+         R"({"objects": [{"prefab": "prefabs/big.json"}]})",
+         "prefabs/big.json",
+         "/components/0/speed",
+         "number overflow",
+         {{"prefabs/big.json", R"({"components": [{"type": "Tests.Probe", "speed": -1e400}]})"}}},
+        {"HugeNumberInAnAsset",
+         OneFields(R"("palette": "palettes/big.json")"),
+         "palettes/big.json",
+         "/colors/0/2",
+         "number overflow",
+         {{"palettes/big.json", R"({"type": "Tests.Palette", "colors": [[0, 0, 1e400]]})"}}},
+        {"ChildrenNestedPastTheLimit", NestedChildren(30000), "scenes/bad.json",
+         DepthLimitPointer(), "nested deeper than the limit of 200 levels"},
         {"CallbackListNotAnArray", OneProbe(R"("onPoke": {"target": "@a"})"), "scenes/bad.json",
          "/objects/0/components/0/onPoke", "array of bindings"},
     };
@@ -296,6 +346,13 @@ TEST_F(LoaderErrorTest, ProjectFileErrorsNameTheSetting) {
         {R"({"fixedDeltaTime": 0})", "/fixedDeltaTime"},
         {R"({"gravity": [0, "down", 0]})", "/gravity/1"},
         {R"({"frameRate": 60})", "/frameRate"},
+        {R"({"gravity": [0, 1e400, 0]})", "/gravity/1"},
+        {R"({"fixedDeltaTime": 1e300})", "/fixedDeltaTime"},
+        {R"({"targetFrameRate": 100000000000000000000})", "/targetFrameRate"},
+        {R"({"targetFrameRate": 4294967356})", "/targetFrameRate"},
+        {R"({"fileLimits": {"maxDepth": 1e400}})", "/fileLimits/maxDepth"},
+        {R"({"fileLimits": {"maxDepth": 2}})", "/fileLimits/maxDepth"},
+        {R"({"fileLimits": {"maxKeys": 2}})", "/fileLimits/maxKeys"},
     };
     for (const ProjectCase& c : cases) {
         Write("project.json", c.text);
@@ -307,6 +364,39 @@ TEST_F(LoaderErrorTest, ProjectFileErrorsNameTheSetting) {
             EXPECT_EQ(e.pointer, c.pointer) << c.text;
         }
     }
+}
+
+TEST_F(LoaderErrorTest, ProjectFileSetsTheFileLimits) {
+    Write("project.json", R"({"fileLimits": {"maxBytes": 4096, "maxDepth": 12}})");
+    const engine::Project p = engine::Project::Load(root_ / "project.json");
+    EXPECT_EQ(p.fileLimits.maxBytes, 4096u);
+    EXPECT_EQ(p.fileLimits.maxDepth, 12);
+}
+
+// Only regular files are read, and never past the size limit: neither a FIFO nor an endless
+// device holds up the start.
+TEST_F(LoaderErrorTest, ProjectFileThatIsNotARegularFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo((root_ / "fifo.json").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", root_ / "zero.json");
+    for (const char* name : {"fifo.json", "zero.json"}) {
+        try {
+            engine::Project::Load(root_ / name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const engine::LoadError& e) {
+            EXPECT_EQ(e.file, name);
+            EXPECT_THAT(e.message, HasSubstr("not a regular file")) << name;
+        }
+    }
+}
+
+TEST_F(LoaderErrorTest, SceneLargerThanTheLimitIsRefused) {
+    Write("scenes/big.json", R"({"objects": [], "x": ")" + std::string(5000, 'x') + R"("})");
+    const engine::JsonLimits saved = engine::JsonReadLimits();
+    engine::JsonReadLimits().maxBytes = 4096;
+    std::optional<engine::LoadError> error = world().LoadScene("scenes/big.json");
+    engine::JsonReadLimits() = saved;
+    ASSERT_TRUE(error);
+    EXPECT_THAT(error->message, HasSubstr("larger than the limit of 4096 bytes"));
 }
 
 }  // namespace

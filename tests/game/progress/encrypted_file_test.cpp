@@ -2,8 +2,11 @@
 
 #include "game/progress/encrypted_file.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -103,6 +106,43 @@ TEST_F(EncryptedFileTest, AStrayTemporaryFromAnInterruptedWriteIsReused) {
     EncryptedFile::WriteFile("su.dat", "whole");
     EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "whole");
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"su.dat"});
+}
+
+// Another program on the same data folder may be halfway through its own write.
+TEST_F(EncryptedFileTest, AnotherWritersTemporaryFileIsLeftAlone) {
+    const std::filesystem::path theirs = SaveFile::TemporaryOf(data / "su.dat");
+    WriteText(theirs, "their half");
+    const int fd = ::open(theirs.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    EncryptedFile::WriteFile("su.dat", "mine");
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "mine");
+    EXPECT_EQ(ReadText(theirs), "their half");
+    ::close(fd);
+    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"su.dat", "su.dat.tmp"}));
+}
+
+// A FIFO (nobody writing) or a link to an endless device is refused at once, not waited on.
+TEST_F(EncryptedFileTest, OnlyRegularFilesWithinTheLimitAreRead) {
+    ASSERT_EQ(::mkfifo((data / "fifo.dat").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", data / "zero.dat");
+    for (const char* name : {"fifo.dat", "zero.dat"}) {
+        try {
+            SaveFile::ReadAll(data / name);
+            ADD_FAILURE() << name << " was read";
+        } catch (const std::system_error& e) {
+            EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos)
+                << e.what();
+        }
+    }
+    WriteText(data / "big.dat", std::string((16u << 20) + 1, 'A'));
+    try {
+        SaveFile::ReadAll(data / "big.dat");
+        ADD_FAILURE() << "a save over the limit was read";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than the limit"), std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(EncryptedFileTest, AWriteCreatesAMissingStorageFolder) {

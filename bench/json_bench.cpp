@@ -1,0 +1,33 @@
+// Reading JSON objects of many keys, as a large save or scene holds: the time should grow with
+// the number of keys, not with its square.
+
+#include <string>
+
+#include "bench_support.hpp"
+#include "engine/core/json.hpp"
+
+namespace {
+
+std::string ObjectOfKeys(long keys) {
+    std::string text = "{";
+    for (long i = 0; i < keys; ++i) {
+        if (i) text += ',';
+        text += "\"key" + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    return text + "}";
+}
+
+void BM_JsonReadObject(benchmark::State& state) {
+    const long keys = state.range(0);
+    const std::string text = ObjectOfKeys(keys);
+    engine::JsonLimits limits;
+    limits.maxBytes = text.size();
+    for (auto _ : state) {
+        engine::Json j = engine::ParseJson(text, limits);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetItemsProcessed(state.iterations() * keys);
+}
+BENCHMARK(BM_JsonReadObject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "game/houseads/little_http_network_requester.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/net/web_client.hpp"
+#include "engine/render/image.hpp"
+
+namespace LittleRequester {
+
+namespace {
+
+size_t Positive(int limit) {
+    return static_cast<size_t>(std::max(limit, 0));
+}
+
+// The wait holds a plain pointer, never an owning capture: GCC 12 destroys a temporary in a
+// co_await expression twice, which a shared_ptr in the lambda would not survive. The routine's
+// own local keeps the transfer alive.
+engine::WaitUntil WhenDone(const engine::net::WebRequest& web) {
+    return engine::WaitUntil{[&web] { return web.done(); }};
+}
+
+}  // namespace
+
+void LittleHttpNetworkRequester::SendRequest(LittleRequest request) {
+    StartRoutine(SendRequestRoutine(std::move(request)));
+}
+
+void LittleHttpNetworkRequester::DownloadSprite(LittleRequest request) {
+    StartRoutine(DownloadSpriteRoutine(std::move(request)));
+}
+
+std::shared_ptr<engine::net::WebRequest> LittleHttpNetworkRequester::CreateWebRequest(
+    const std::string& url, const std::string& data) const {
+    auto r = std::make_shared<engine::net::WebRequest>();
+    r->method = engine::net::WebRequest::Method::Post;
+    r->url = url;
+    r->body = CreateBodyData(data);
+    r->headers.emplace_back("Content-Type", "application/json");
+    r->timeoutSeconds = kTimeoutSeconds;
+    r->maxResponseBytes = Positive(maxResponseBytes);
+    return r;
+}
+
+std::string LittleHttpNetworkRequester::CreateBodyData(const std::string& data) {
+    if (data.empty()) return std::string(1, '\0');
+    return data;
+}
+
+LittleResponse LittleHttpNetworkRequester::CreateResponseFromWebRequest(
+    const engine::net::WebRequest& request) {
+    LittleResponse response;
+    response.address = request.url;
+    response.requestType = LittleRequestType::HttpRequest;
+    response.result = !request.failed();
+    if (response.result) response.data = request.responseBody();
+    return response;
+}
+
+LittleResponse LittleHttpNetworkRequester::CreateSpriteDownloadResponse(
+    const LittleRequest& request, std::shared_ptr<const engine::Image> texture) {
+    LittleResponse response;
+    response.address = request.address;
+    response.requestType = LittleRequestType::SpriteDownloadRequest;
+    if (texture && !texture->empty()) {
+        response.result = true;
+        response.sprite = engine::Sprite::FromPicture(std::move(texture));
+    }
+    return response;
+}
+
+void LittleHttpNetworkRequester::SendReceivedMessage(ILittleReceiver* receiver,
+                                                     LittleResponse response) {
+    if (receiver) receiver->OnMessageReceived(std::move(response));
+}
+
+engine::Routine LittleHttpNetworkRequester::SendRequestRoutine(LittleRequest request) {
+    std::shared_ptr<engine::net::WebRequest> web = CreateWebRequest(request.address, request.data);
+    engine::net::WebClient::Of(world()).Send(web);
+    co_await WhenDone(*web);
+    if (web->failed()) {
+        engine::log::Info("house ads: request {} failed ({})", request.address,
+                          web->errorText().empty() ? "status " + std::to_string(web->status())
+                                                   : web->errorText());
+    }
+    SendReceivedMessage(request.sender.get(), CreateResponseFromWebRequest(*web));
+}
+
+engine::Routine LittleHttpNetworkRequester::DownloadSpriteRoutine(LittleRequest request) {
+    auto web = std::make_shared<engine::net::WebRequest>();
+    web->url = request.address;
+    web->maxResponseBytes = Positive(maxPictureBytes);
+    engine::net::WebClient::Of(world()).Send(web);
+    co_await WhenDone(*web);
+    std::shared_ptr<engine::Image> texture;
+    if (!web->failed()) {
+        const std::string& body = web->responseBody();
+        std::string error;
+        engine::Image picture =
+            engine::Image::Decode(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(),
+                                  Positive(maxPicturePixels), error);
+        if (!picture.empty()) {
+            texture = std::make_shared<engine::Image>(std::move(picture));
+        } else {
+            engine::log::Info("house ads: picture {} refused: {}", request.address, error);
+        }
+    } else {
+        engine::log::Info("house ads: picture {} failed ({})", request.address,
+                          web->errorText().empty() ? "status " + std::to_string(web->status())
+                                                   : web->errorText());
+    }
+    web.reset();  // the download is released before the answer goes out
+    SendReceivedMessage(request.sender.get(), CreateSpriteDownloadResponse(request, texture));
+}
+
+}  // namespace LittleRequester

@@ -1,0 +1,198 @@
+// House adverts end to end: the development server answers from a scenario and the game, run
+// offscreen against it, shows what comes back; every broken answer ends with no advert, no
+// crash and the watched list as it was.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "engine/render/image.hpp"
+#include "support/process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The example scenario: a full-screen start advert and a special banner.
+json Scenario() {
+    std::ifstream in(std::string(SPRINGSHOT_SOURCE_DIR) + "/tools/houseads-server/example.json");
+    return json::parse(in);
+}
+
+class HouseAds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("springshot-houseads-e2e-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        servers_.clear();
+        fs::remove_all(dir_);
+    }
+
+    // Starts a server on a free port; its address, or empty when it did not come up.
+    std::string Serve(const json& scenario, const std::string& name) {
+        const fs::path file = dir_ / (name + ".json");
+        std::ofstream(file) << scenario.dump();
+        servers_.emplace_back();
+        const fs::path out = dir_ / (name + ".server.out");
+        servers_.back().Start(
+            {SPRINGSHOT_HOUSEADS_SERVER, "--scenario", file.string(), "--port", "0"}, out.string(),
+            (dir_ / (name + ".server.log")).string());
+        for (int i = 0; i < 500; ++i) {
+            const std::string text = Slurp(out);
+            const auto at = text.find("listening on ");
+            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
+                return text.substr(at + 13, text.find('\n', at) - at - 13);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+    // Release settings that aim the game at `server`.
+    std::string Settings(const std::string& server, const std::string& name) {
+        std::ifstream in(std::string(SPRINGSHOT_ASSETS) + "/settings/release.json");
+        json release = json::parse(in);
+        release["houseAdsServer"] = server;
+        const fs::path file = dir_ / (name + ".settings.json");
+        std::ofstream(file) << release.dump();
+        return file.string();
+    }
+    // Starts the game offscreen in the test menu for `frames` frames (60 a second).
+    test::Process Game(const std::string& settings, const std::string& name, int frames) {
+        fs::create_directories(Data(name));
+        test::Process p;
+        p.Start({SPRINGSHOT_BINARY, "--offscreen", "--frames", std::to_string(frames), "--scene",
+                 std::string(SPRINGSHOT_TEST_SCENES) + "/houseads/MainMenu.json", "--settings",
+                 settings, "--data-dir", Data(name).string(), "--screenshot",
+                 (dir_ / (name + ".png")).string(), "--log-level", "error"},
+                (dir_ / (name + ".out")).string(), (dir_ / (name + ".err")).string());
+        return p;
+    }
+    fs::path Data(const std::string& name) const { return dir_ / (name + ".data"); }
+    engine::Image Shot(const std::string& name) {
+        std::string error;
+        return engine::Image::Load(dir_ / (name + ".png"), error);
+    }
+    std::string ServerLog(const std::string& name) { return Slurp(dir_ / (name + ".server.log")); }
+
+    fs::path dir_;
+    std::vector<test::Process> servers_;
+};
+
+// Centre of a 540x960 shot: the full-screen picture (orange with blue stripes) when it is up.
+bool ShowsThePanel(const engine::Image& shot) {
+    const std::uint8_t* p = shot.At(shot.width / 2, shot.height / 2);
+    const bool orange = p[0] > 200 && p[1] > 120 && p[1] < 220 && p[2] < 100;
+    const bool stripe = p[0] < 90 && p[2] > 150;
+    return orange || stripe;
+}
+
+TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThrough) {
+    const std::string server = Serve(Scenario(), "ok");
+    ASSERT_FALSE(server.empty());
+    const std::string settings = Settings(server, "ok");
+    test::Process first = Game(settings, "first", 240);
+    ASSERT_EQ(first.Wait(), 0) << Slurp(dir_ / "first.err");
+    const engine::Image shot = Shot("first");
+    ASSERT_EQ(shot.width, 540);
+    EXPECT_TRUE(ShowsThePanel(shot));
+    const std::string log = ServerLog("ok");
+    EXPECT_NE(log.find("AdTypeRequest=1&ApplicationID=com.springshot.game&ValueOfRequest=0"
+                       "&PlatfromID=1 body 1 bytes"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("AdTypeRequest=3&"), std::string::npos);
+    for (const char* picture : {"summer.png", "close.png", "close_pressed.png", "banner.png"})
+        EXPECT_NE(log.find(picture), std::string::npos) << picture;
+
+    // Clicked through on an earlier start: the panel stays away; the banner still shows.
+    fs::create_directories(Data("second"));
+    std::ofstream(Data("second") / "seenads.dat")
+        << R"({"listOfVisitedAds":["springshot_summer_cup"]})";
+    test::Process second = Game(settings, "second", 240);
+    ASSERT_EQ(second.Wait(), 0);
+    EXPECT_FALSE(ShowsThePanel(Shot("second")));
+    // The banner slot near the bottom: blue with white stripes, over the green background.
+    const engine::Image again = Shot("second");
+    const std::uint8_t* slot = again.At(again.width / 2, again.height - 150);
+    EXPECT_FALSE(slot[1] > 120 && slot[0] < 60 && slot[2] < 110) << "still the background";
+    EXPECT_EQ(Slurp(Data("second") / "seenads.dat"),
+              R"({"listOfVisitedAds":["springshot_summer_cup"]})");
+}
+
+TEST_F(HouseAds, EveryBrokenAnswerEndsWithNoAdvertAndTheWatchedListKept) {
+    struct Fault {
+        const char* name;
+        std::function<void(json&)> change;
+    };
+    auto start = [](json& s) -> json& { return s["adTypes"]["1"]; };
+    auto picture = [](json& s) -> json& { return s["pictures"]["/pictures/summer.png"]; };
+    const std::vector<Fault> faults = {
+        {"server_down", nullptr},
+        {"status_500", [&](json& s) { start(s)["status"] = 500; }},
+        {"status_404", [&](json& s) { start(s)["status"] = 404; }},
+        {"not_json",
+         [&](json& s) {
+             start(s) = {{"body", "<html>oops</html>"}};
+         }},
+        {"empty_body",
+         [&](json& s) {
+             start(s) = {{"body", ""}};
+         }},
+        {"ten_seconds_late", [&](json& s) { start(s)["delayMs"] = 10000; }},
+        {"picture_not_an_image",
+         [&](json& s) {
+             picture(s) = {{"body", "GIF89a but no"}};
+         }},
+        {"picture_of_100_mb",
+         [&](json& s) {
+             picture(s) = {{"bytes", 100 * 1024 * 1024}};
+         }},
+        {"picture_truncated", [&](json& s) { picture(s)["truncateTo"] = 300; }},
+        {"picture_stalls_mid_body",
+         [&](json& s) { picture(s)["stallAfter"] = 500, picture(s)["stallMs"] = 15000; }},
+    };
+    const std::string kept = R"({"listOfVisitedAds":["older_advert"]})";
+    std::vector<test::Process> games;
+    for (const Fault& f : faults) {
+        std::string server = "http://127.0.0.1:9";  // the discard port: nothing answers
+        if (f.change) {
+            json scenario = Scenario();
+            scenario["adTypes"].erase("3");  // the start advert alone
+            f.change(scenario);
+            server = Serve(scenario, f.name);
+            ASSERT_FALSE(server.empty()) << f.name;
+        }
+        fs::create_directories(Data(f.name));
+        std::ofstream(Data(f.name) / "seenads.dat") << kept;
+        games.push_back(Game(Settings(server, f.name), f.name, 480));
+    }
+    for (size_t i = 0; i < faults.size(); ++i) {
+        EXPECT_EQ(games[i].Wait(), 0)
+            << faults[i].name << ": " << Slurp(dir_ / (std::string(faults[i].name) + ".err"));
+        const engine::Image shot = Shot(faults[i].name);
+        ASSERT_FALSE(shot.empty()) << faults[i].name;
+        EXPECT_FALSE(ShowsThePanel(shot)) << faults[i].name;
+        EXPECT_EQ(Slurp(Data(faults[i].name) / "seenads.dat"), kept) << faults[i].name;
+    }
+}
+
+}  // namespace
