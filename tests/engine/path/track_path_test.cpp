@@ -18,7 +18,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
-#include "engine/path/path_types.hpp"
+#include "engine/path/register_path_types.hpp"
 #include "engine/path/track_path.hpp"
 #include "support/scratch_folder.hpp"
 

@@ -3,8 +3,8 @@
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
-#include "engine/render/render_types.hpp"
-#include "engine/rig/rig_types.hpp"
+#include "engine/render/register_render_types.hpp"
+#include "engine/rig/register_rig_types.hpp"
 
 namespace render_test {
 

@@ -14,7 +14,7 @@
 #include "game/audio/register_audio_types.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/progress/progress_settings.hpp"
-#include "game/progress/progress_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 #include "game/progress/user_preferences.hpp"
 #include "support/scratch_folder.hpp"
 

@@ -8,18 +8,18 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
-#include "engine/path/path_types.hpp"
+#include "engine/path/register_path_types.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "game/car/car_controller.hpp"
-#include "game/car/car_types.hpp"
 #include "game/car/car_visuals.hpp"
 #include "game/car/i_car_input.hpp"
 #include "game/car/player_movement.hpp"
+#include "game/car/register_car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
-#include "game/progress/progress_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 
 namespace cartest {
 

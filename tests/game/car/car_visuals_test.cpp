@@ -14,12 +14,12 @@
 #include "engine/core/world.hpp"
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/render/particle_system.hpp"
-#include "engine/render/render_types.hpp"
+#include "engine/render/register_render_types.hpp"
 #include "engine/render/trail_renderer.hpp"
-#include "game/car/car_types.hpp"
 #include "game/car/haptics_manager.hpp"
+#include "game/car/register_car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
-#include "game/progress/progress_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 #include "sdk/haptics/haptics.hpp"
 
 namespace {

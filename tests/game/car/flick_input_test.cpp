@@ -17,10 +17,10 @@
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/register_physics_types.hpp"
-#include "engine/render/render_types.hpp"
-#include "game/car/car_types.hpp"
+#include "engine/render/register_render_types.hpp"
+#include "game/car/register_car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
-#include "game/progress/progress_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "car_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/rig/follow_camera.hpp"
-#include "engine/rig/rig_types.hpp"
+#include "engine/rig/register_rig_types.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "car_fixture.hpp"
 #include "engine/render/mesh_renderer.hpp"
-#include "engine/render/render_types.hpp"
+#include "engine/render/register_render_types.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/progress/local_car_skin.hpp"
 #include "game/progress/progress_settings.hpp"

@@ -22,10 +22,10 @@
 #include "engine/tween/register_tween_types.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "game/car/car_controller.hpp"
-#include "game/car/car_types.hpp"
+#include "game/car/register_car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
-#include "game/hazards/hazards_types.hpp"
-#include "game/progress/progress_types.hpp"
+#include "game/hazards/register_hazards_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace hazardstest {

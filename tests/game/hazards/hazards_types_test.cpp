@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/registry.hpp"
-#include "game/hazards/hazards_types.hpp"
+#include "game/hazards/register_hazards_types.hpp"
 
 namespace {
 

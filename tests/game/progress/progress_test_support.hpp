@@ -16,7 +16,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 #include "game/progress/progress_settings.hpp"
-#include "game/progress/progress_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 
 namespace progress_test {
 

@@ -14,22 +14,22 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
-#include "engine/path/path_types.hpp"
+#include "engine/path/register_path_types.hpp"
 #include "engine/tween/register_tween_types.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/register_ui_types.hpp"
 #include "game/car/car_controller.hpp"
-#include "game/car/car_types.hpp"
+#include "game/car/register_car_types.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/progress_settings.hpp"
-#include "game/progress/progress_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 #include "game/progress/user_preferences.hpp"
 #include "game/race/game_controller.hpp"
-#include "game/race/race_types.hpp"
+#include "game/race/register_race_types.hpp"
+#include "game/ui/register_ui_types.hpp"
 #include "game/ui/ui_level_completed.hpp"
-#include "game/ui/ui_types.hpp"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
-#include "engine/path/path_types.hpp"
+#include "engine/path/register_path_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
-#include "game/race/race_types.hpp"
+#include "game/race/register_race_types.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace racetest {

@@ -15,7 +15,7 @@
 #include "game/ui/back_action.hpp"
 #include "game/ui/back_action_listener.hpp"
 #include "game/ui/back_manager.hpp"
-#include "game/ui/ui_types.hpp"
+#include "game/ui/register_ui_types.hpp"
 
 namespace {
 

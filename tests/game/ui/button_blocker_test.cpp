@@ -12,7 +12,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/register_ui_types.hpp"
 #include "game/ui/button_blocker.hpp"
-#include "game/ui/ui_types.hpp"
+#include "game/ui/register_ui_types.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/register_ui_types.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
-#include "game/ui/ui_types.hpp"
+#include "game/ui/register_ui_types.hpp"
 
 namespace {
 

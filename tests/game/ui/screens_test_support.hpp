@@ -14,15 +14,15 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
-#include "engine/render/render_types.hpp"
+#include "engine/render/register_render_types.hpp"
 #include "engine/tween/register_tween_types.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/register_ui_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/progress_settings.hpp"
-#include "game/progress/progress_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 #include "game/progress/user_preferences.hpp"
-#include "game/ui/ui_types.hpp"
+#include "game/ui/register_ui_types.hpp"
 
 namespace screens_test {
 

@@ -1,4 +1,4 @@
-#include "game/car/car_types.hpp"
+#include "game/car/register_car_types.hpp"
 
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider.hpp"

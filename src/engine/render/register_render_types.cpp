@@ -1,4 +1,4 @@
-#include "engine/render/render_types.hpp"
+#include "engine/render/register_render_types.hpp"
 
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"

@@ -1,4 +1,4 @@
-#include "game/hazards/hazards_types.hpp"
+#include "game/hazards/register_hazards_types.hpp"
 
 #include "game/hazards/collision_templates_spawner.hpp"
 #include "game/hazards/destroy_delayed.hpp"

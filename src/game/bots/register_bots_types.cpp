@@ -1,4 +1,4 @@
-#include "game/bots/bots_types.hpp"
+#include "game/bots/register_bots_types.hpp"
 
 #include "game/bots/ai_input.hpp"
 #include "game/bots/bot_tuning.hpp"

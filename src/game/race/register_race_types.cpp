@@ -1,4 +1,4 @@
-#include "game/race/race_types.hpp"
+#include "game/race/register_race_types.hpp"
 
 #include "engine/core/game_object.hpp"
 #include "game/race/check_point.hpp"

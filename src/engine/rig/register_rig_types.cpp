@@ -1,4 +1,4 @@
-#include "engine/rig/rig_types.hpp"
+#include "engine/rig/register_rig_types.hpp"
 
 #include "engine/rig/follow_camera.hpp"
 

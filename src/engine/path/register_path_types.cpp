@@ -1,4 +1,4 @@
-#include "engine/path/path_types.hpp"
+#include "engine/path/register_path_types.hpp"
 
 #include "engine/path/track_path.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/progress/progress_types.hpp"
+#include "game/progress/register_progress_types.hpp"
 
 #include "game/foundation/release_settings.hpp"
 #include "game/progress/local_car_skin.hpp"

@@ -1,4 +1,4 @@
-#include "game/ui/ui_types.hpp"
+#include "game/ui/register_ui_types.hpp"
 
 #include "game/ui/back_action.hpp"
 #include "game/ui/back_action_listener.hpp"
