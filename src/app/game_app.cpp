@@ -21,6 +21,7 @@
 #include "app/trace.hpp"
 #include "app/type_registry.hpp"
 #include "engine/anim/animator_system.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
@@ -36,6 +37,7 @@
 #include "engine/render/window.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/event_system.hpp"
+#include "game/audio/game_sounds.hpp"
 #include "game/foundation/release_settings.hpp"
 #include "game/houseads/house_ads_settings.hpp"
 #include "game/progress/progress_settings.hpp"
@@ -210,6 +212,9 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         return 2;
     }
     if (world.LoadScene(scene)) return 2;  // the loader logged the error line
+    // Only a window has someone to listen; headless and offscreen runs never open a device.
+    if (o.mode == Mode::Windowed) engine::Audio::Of(world).OpenDevice();
+    GameSounds::instance();
 
     engine::FrameLimiter limiter;
     engine::VSyncCheck vsync;

@@ -11,6 +11,7 @@
 #include "engine/ui/register_ui_types.hpp"
 #include "game/ads/register_ads_types.hpp"
 #include "game/analytics/register_analytics_types.hpp"
+#include "game/audio/register_audio_types.hpp"
 #include "game/bots/register_bots_types.hpp"
 #include "game/car/register_car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
@@ -38,6 +39,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterHazardsTypes(registry);
     RegisterRaceTypes(registry);
     RegisterProgressTypes(registry);
+    RegisterAudioTypes(registry);
     RegisterUiTypes(registry);
     RegisterHouseadsTypes(registry);
     RegisterAnalyticsTypes(registry);

@@ -9,6 +9,7 @@
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/loading_scene.hpp"
 #include "game/ui/screenshot_taker.hpp"
+#include "game/ui/ui_audio_switch.hpp"
 #include "game/ui/ui_car_fill_animation.hpp"
 #include "game/ui/ui_countdown_animation.hpp"
 #include "game/ui/ui_garage.hpp"
@@ -35,6 +36,7 @@ void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<BackActionListener>("BackActionListener");
     registry.Register<BackAction>("BackAction");
     registry.Register<UI_MainMenu>("UI_MainMenu");
+    registry.Register<UI_AudioSwitch>("UI_AudioSwitch");
     registry.Register<UI_Garage>("UI_Garage");
     registry.Register<UI_SkinsList>("UI_SkinsList");
     registry.Register<UI_SkinViewElement>("UI_SkinViewElement");
