@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/screen_flick_input.hpp"
+#include "game/ui/ui_level_completed.hpp"
 #include "game/ui/ui_main_menu.hpp"
 
 namespace app {
@@ -115,6 +116,24 @@ bool Autopilot::PlayFromMenu(engine::World& world) {
     return true;
 }
 
+bool Autopilot::ContinueFromResult(engine::World& world) {
+    UI_LevelCompleted* result = world.FindObjectOfType<UI_LevelCompleted>();
+    if (!result) {
+        resultFor_ = 0.0f;
+        return false;
+    }
+    if (settings_.stayOnResult) return true;
+    if (resultFor_ == 0.0f) nextPress_ = settings_.resultSettle;
+    resultFor_ += static_cast<float>(world.time().unscaledDeltaTime);
+    if (resultFor_ < nextPress_) return true;
+    nextPress_ = resultFor_ + settings_.resultRetry;
+    // The same press a person makes, through the UI event system.
+    engine::ui::Button* next = ButtonBoundTo(world, *result, "PlayNextLevel");
+    const auto* rect = next ? next->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (rect && next->IsInteractable()) Tap(rect->GetScreenRect().center());
+    return true;
+}
+
 void Autopilot::Tap(engine::Vector2 at) {
     using Kind = engine::InputEvent::Kind;
     planned_.push_back(engine::InputEvent::Pointer(Kind::PointerDown, 0, at));
@@ -136,6 +155,7 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
         return;
     }
     if (PlayFromMenu(world)) return;
+    if (ContinueFromResult(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {

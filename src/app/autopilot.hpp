@@ -67,6 +67,12 @@ public:
         // Frames the main menu is shown before its play button is tapped, and between taps.
         int menuSettleFrames = 30;
         int menuRetryFrames = 120;
+        // Seconds the completed screen is looked at before next level is pressed, and between
+        // presses that did not get through (an advert over it).
+        float resultSettle = 1.8f;
+        float resultRetry = 2.0f;
+        // Never press next level: the race is watched to its end.
+        bool stayOnResult = false;
 
         float Scaled(float poor, float good) const;
     };
@@ -80,6 +86,8 @@ private:
     CarController* PlayerCar(engine::World& world) const;
     // True while a main menu is up: it taps the play button now and then.
     bool PlayFromMenu(engine::World& world);
+    // True while a completed screen is up: it presses next level now and then.
+    bool ContinueFromResult(engine::World& world);
     void Tap(engine::Vector2 at);
     // False when it waits for ground to aim at.
     bool PlanDrag(CarController& car, engine::World& world);
@@ -100,6 +108,8 @@ private:
     engine::Ref<CarController> car_;  // the car driven last; another one is a fresh start
     bool firstCar_ = true;
     int menuFrames_ = 0;
+    float resultFor_ = 0.0f;  // seconds the completed screen has been up
+    float nextPress_ = 0.0f;  // when to press next level
 };
 
 }  // namespace app

@@ -45,6 +45,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--autoplay-skill", o.autoplaySkill,
                    "How well the autopilot plays, 0 (poorly) to 1 (well); default 0.5")
         ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_flag("--autoplay-stay", o.autoplayStay,
+                 "With --autoplay: stay on the level-completed screen and watch the race end");
+    int levels = 0;
+    auto* levelsOption = cli.add_option(
+        "--levels", levels,
+        "With --autoplay: win N levels in a row from the start, one JSON line per level");
     cli.add_option("--trace", o.trace,
                    "Write every game event and scene load as a JSON line to FILE (- for stdout)");
     cli.add_option("--device", o.device, "Device to behave as: desktop, android or ios")
@@ -104,6 +110,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         }
         o.seed = n;
     }
+    if (levelsOption->count()) {
+        if (levels < 1) return {std::nullopt, 2, "--levels must be 1 or more\n\n" + cli.help()};
+        if (!o.autoplay) return {std::nullopt, 2, "--levels needs --autoplay\n\n" + cli.help()};
+        if (o.autoplayStay)
+            return {std::nullopt, 2,
+                    "--levels moves on after each win: no --autoplay-stay\n\n" + cli.help()};
+        o.levels = levels;
+    }
     if (windowSizeOption->count()) {
         int w = 0, h = 0;
         char x = 0, rest = 0;
@@ -114,10 +128,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         }
         o.windowSize = std::pair{w, h};
     }
-    if (o.command == Command::Play && o.mode == Mode::Headless && !o.frames) {
+    if (o.command == Command::Play && o.mode == Mode::Headless && !o.frames && !o.levels) {
         return {std::nullopt, 2, "--headless needs --frames N\n\n" + cli.help()};
     }
-    if (o.command == Command::Play && o.mode == Mode::Offscreen && !o.frames) {
+    if (o.command == Command::Play && o.mode == Mode::Offscreen && !o.frames && !o.levels) {
         return {std::nullopt, 2, "--offscreen needs --frames N\n\n" + cli.help()};
     }
     if (!o.screenshot.empty() && o.mode == Mode::Headless) {

@@ -18,12 +18,16 @@ struct Options {
     std::string assetsDir;  // empty: the folder the build was configured with
     std::string scene;      // empty: the project's first scene
     std::optional<long> frames;
+    // With the autopilot: levels to win in a row, one JSON line each; no --frames needed.
+    std::optional<int> levels;
     std::optional<std::uint64_t> seed;
     std::string logLevel = "warning";
     std::string screenshot;  // empty: none; else a PNG of the last rendered frame goes here
     std::string device = "desktop";
-    std::string language;        // empty: the system's
-    bool autoplay = false;       // the autopilot drives the player's car
+    std::string language;  // empty: the system's
+    bool autoplay = false;
+    // The autopilot stays on the completed screen, so that the rest of the race can be watched.
+    bool autoplayStay = false;   // the autopilot drives the player's car
     float autoplaySkill = 0.5f;  // 0 plays poorly, 1 well: scales its aim error and reaction
     std::string trace;           // empty: none; "-": standard output
     std::string settings;        // empty: the release settings under the assets folder

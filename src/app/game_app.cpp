@@ -14,11 +14,14 @@
 
 #include "app/assets_check.hpp"
 #include "app/autopilot.hpp"
+#include "app/autoplay_settings.hpp"
 #include "app/blob_shadows.hpp"
+#include "app/levels_run.hpp"
 #include "app/storage.hpp"
 #include "app/trace.hpp"
 #include "app/type_registry.hpp"
 #include "engine/anim/animator_system.hpp"
+#include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
@@ -34,6 +37,7 @@
 #include "engine/render/window.hpp"
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/event_system.hpp"
+#include "game/audio/game_sounds.hpp"
 #include "game/foundation/release_settings.hpp"
 #include "game/houseads/house_ads_settings.hpp"
 #include "game/progress/progress_settings.hpp"
@@ -173,9 +177,18 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     if (window) input->AddSource(std::make_unique<engine::SdlInputSource>(window->sdl()));
     // Right after the input it reads; canvases draw themselves through the renderer.
     world.AddSystem(std::make_unique<engine::ui::EventSystem>());
+    std::shared_ptr<const AutoplaySettings> autoplay = std::make_shared<AutoplaySettings>();
     if (o.autoplay) {
+        try {
+            autoplay = world.assets().Load<AutoplaySettings>(AutoplaySettings::kPath);
+        } catch (const engine::LoadError& e) {
+            engine::log::Error("{}; the autopilot keeps its usual timings", e.what());
+        }
         Autopilot::Settings autopilot;
         autopilot.skill = o.autoplaySkill;
+        autopilot.resultSettle = autoplay->resultSettle;
+        autopilot.resultRetry = autoplay->resultRetry;
+        autopilot.stayOnResult = o.autoplayStay;
         if (o.seed) autopilot.seed = *o.seed;
         input->AddSource(std::make_unique<Autopilot>(autopilot));
     }
@@ -199,13 +212,22 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         return 2;
     }
     if (world.LoadScene(scene)) return 2;  // the loader logged the error line
+    // Only a window has someone to listen; headless and offscreen runs never open a device.
+    if (o.mode == Mode::Windowed) engine::Audio::Of(world).OpenDevice();
+    GameSounds::instance();
 
     engine::FrameLimiter limiter;
     engine::VSyncCheck vsync;
     const std::optional<long> frames = o.frames;
     bool screenshotSaved = false;
+    std::optional<LevelsRun> run;
+    if (o.levels) run.emplace(*o.levels, autoplay->levelTimeLimit, stdout);
     for (long i = 0; !frames || i < *frames; ++i) {
         world.Frame();
+        if (run) {
+            run->Observe(world);
+            if (run->done()) break;
+        }
         if (!window) continue;
         const bool last = frames && i + 1 == *frames;
         if (last && !o.screenshot.empty()) screenshotSaved = renderer->SaveFrame(o.screenshot);
@@ -219,12 +241,13 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
                            device.targetFrameRate()))
             limiter.Wait(device.targetFrameRate());
     }
+    if (run) run->Stop();  // the frames ran out first: the level under way is not won
     if (!o.screenshot.empty() && !screenshotSaved) {
         if (frames && *frames == 0) engine::log::Error("no frame was rendered for --screenshot");
         return 1;
     }
     if (!trace.ok()) return 1;  // logged
-    return 0;
+    return run ? run->exitCode() : 0;
 }
 
 // The decoded records as one JSON object on stdout; a damaged file: its error line and exit 1.

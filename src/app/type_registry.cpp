@@ -1,5 +1,7 @@
 #include "app/type_registry.hpp"
 
+#include "app/autoplay_settings.hpp"
+
 #include "engine/anim/register_anim_types.hpp"
 #include "engine/path/register_path_types.hpp"
 #include "engine/physics/register_physics_types.hpp"
@@ -9,6 +11,7 @@
 #include "engine/ui/register_ui_types.hpp"
 #include "game/ads/register_ads_types.hpp"
 #include "game/analytics/register_analytics_types.hpp"
+#include "game/audio/register_audio_types.hpp"
 #include "game/bots/register_bots_types.hpp"
 #include "game/car/register_car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
@@ -36,11 +39,13 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterHazardsTypes(registry);
     RegisterRaceTypes(registry);
     RegisterProgressTypes(registry);
+    RegisterAudioTypes(registry);
     RegisterUiTypes(registry);
     RegisterHouseadsTypes(registry);
     RegisterAnalyticsTypes(registry);
     RegisterAdsTypes(registry);
     RegisterLocalisationTypes(registry);
+    registry.Register<AutoplaySettings>("AutoplaySettings");
 }
 
 }  // namespace app

@@ -101,11 +101,16 @@ TEST_F(AdvertsRunTest, HeadlessAnInterstitialIsCheckedStartedAndCompletedInBothS
     InterstitialAfterDelay(*ads);
     Frames(60 * 6);  // the advert closes by itself after its five seconds
 
-    auto names = [](const std::vector<engine::Json>& lines) {
+    // The advert's events; the race reports its level start as well.
+    auto isLevelEvent = [](const engine::Json& l) {
+        return l["name"].get<std::string>().rfind("level_", 0) == 0;
+    };
+    auto names = [&](const std::vector<engine::Json>& lines) {
         std::vector<std::string> out;
         for (const auto& l : lines)
-            out.push_back(l["name"].get<std::string>() + " " +
-                          l["params"]["result"].get<std::string>());
+            if (!isLevelEvent(l))
+                out.push_back(l["name"].get<std::string>() + " " +
+                              l["params"]["result"].get<std::string>());
         return out;
     };
     const std::vector<std::string> expected{"video_ads_available success",
@@ -117,6 +122,7 @@ TEST_F(AdvertsRunTest, HeadlessAnInterstitialIsCheckedStartedAndCompletedInBothS
     for (const auto& l : JsonLines(data_ / "trace.jsonl")) {
         const std::string event = l["event"];
         if (event == "AnalyticsEvent") {
+            if (isLevelEvent(l)) continue;
             traced.push_back(l["sdk"].get<std::string>() + " " + l["name"].get<std::string>());
         } else if (event.rfind("Ad", 0) == 0) {
             traced.push_back(event + " " + l["ad"].get<std::string>());

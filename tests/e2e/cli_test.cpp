@@ -96,8 +96,9 @@ TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
 
 // From the main menu the autopilot taps play, as a person would, and races the level reached.
 TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
-    const RunResult r = Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "2400",
-                             "--autoplay", "--trace", "-", "--data-dir", DataDir()});
+    const RunResult r =
+        Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "2400", "--autoplay",
+             "--autoplay-stay", "--trace", "-", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -118,8 +119,9 @@ TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
 // line within a minute of game time, and from then on a lost bot is not replaced: every bot
 // still racing at the win either crosses the line or is lost for good.
 TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
-    const RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3600",
-                             "--autoplay", "--seed", "3", "--trace", "-", "--data-dir", DataDir()});
+    const RunResult r =
+        Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3600", "--autoplay",
+             "--autoplay-stay", "--seed", "3", "--trace", "-", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -168,6 +170,66 @@ TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
     EXPECT_GE(spawned.size(), 4u);
 }
 
+// `--levels N` plays from the first scene through the tutorial, the race and the completed
+// screen's next-level button, N times, with one line per won level.
+TEST_F(Cli, LevelsRunWinsLevelsInARowFromBootWithOneLineEach) {
+    const RunResult r = Run({"--headless", "--autoplay", "--levels", "2", "--seed", "5",
+                             "--data-dir", DataDir(), "--trace", (dir_ / "trace.jsonl").string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> wins;
+    for (std::string line; std::getline(lines, line);) {
+        nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(e.is_discarded()) << line;
+        wins.push_back(std::move(e));
+    }
+    ASSERT_EQ(wins.size(), 2u) << r.out;
+    for (size_t i = 0; i < wins.size(); ++i) {
+        const nlohmann::json& w = wins[i];
+        SCOPED_TRACE(w.dump());
+        EXPECT_EQ(w["level"], static_cast<int>(i) + 1);
+        EXPECT_EQ(w["loop"], 1);
+        EXPECT_GE(w["place"].get<int>(), 1);
+        EXPECT_LE(w["place"].get<int>(), 8);
+        EXPECT_GT(w["time"].get<double>(), 1.0);
+        EXPECT_GE(w["destroyed"].get<int>(), 0);
+        EXPECT_GT(w["flicks"].get<int>(), 2);
+        EXPECT_FALSE(w.contains("won"));
+    }
+    // Through every screen: the boot scene, each level's tutorial, the press on next level.
+    std::vector<std::string> scenes;
+    int tutorials = 0;
+    std::istringstream trace(Slurp(dir_ / "trace.jsonl"));
+    for (std::string line; std::getline(trace, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        if (e.is_discarded()) continue;
+        if (e["event"] == "SceneLoaded") scenes.push_back(e["scene"]);
+        if (e["event"] == "OnTutorialCompleted") ++tutorials;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"scenes/Boot.json", "scenes/levels/level_01.json",
+                                                "scenes/levels/level_02.json"}));
+    EXPECT_EQ(tutorials, 2);
+    const RunResult saves = Run({"saves", "show", "--data-dir", DataDir()});
+    ASSERT_EQ(saves.exitCode, 0) << saves.err;
+    EXPECT_EQ(nlohmann::json::parse(saves.out)["userPreferences"]["levelId"], 2);
+}
+
+// A level not won within the authored limit of game time fails the run.
+TEST_F(Cli, ALevelNotWonInTimeWritesWonFalseAndExitsOne) {
+    const fs::path assets = dir_ / "assets";
+    fs::remove_all(assets);
+    fs::copy(SPRINGSHOT_ASSETS, assets, fs::copy_options::recursive);
+    Write("assets/settings/autoplay.json", R"({"type": "AutoplaySettings", "levelTimeLimit": 3})");
+    const RunResult r = Run({"--headless", "--autoplay", "--levels", "2", "--assets",
+                             assets.string(), "--data-dir", DataDir()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const nlohmann::json line = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(line.is_discarded()) << r.out;
+    EXPECT_EQ(line["level"], 1);
+    EXPECT_EQ(line["won"], false);
+    EXPECT_LE(line["time"].get<double>(), 4.0);
+}
+
 // A killed run leaves its log on disk, all but the last second of it, and the next run keeps it
 // as the previous log.
 TEST_F(Cli, AKilledRunLeavesItsLogAndTheNextRunKeepsIt) {
@@ -210,7 +272,10 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--no-such-option"},
         {"--headless", "--frames", "abc"},
         {"--headless", "--frames", "-1"},
-        {"--headless"},  // runs forever otherwise
+        {"--headless"},                   // runs forever otherwise
+        {"--headless", "--levels", "2"},  // only the autopilot plays levels in a row
+        {"--headless", "--autoplay", "--levels", "0"},
+        {"--headless", "--autoplay", "--autoplay-stay", "--levels", "2"},
         {"--headless", "--offscreen", "--frames", "1"},
         {"--headless", "--frames", "1", "--log-level", "loud"},
         {"assets"},

@@ -14,8 +14,10 @@ struct Block {
     char32_t first;
     int count;
 };
-// Printable ASCII, Latin-1, Latin Extended-A, Cyrillic, and dashes, quotes and the ellipsis.
-constexpr Block kBlocks[] = {{0x20, 95}, {0xA0, 96}, {0x100, 128}, {0x400, 256}, {0x2010, 24}};
+// Printable ASCII, Latin-1, Latin Extended-A, Cyrillic, dashes, quotes and the ellipsis, and
+// the few symbols buttons use as icons (the triangles from U+25B6 to U+25C0, the music notes).
+constexpr Block kBlocks[] = {{0x20, 95},   {0xA0, 96},   {0x100, 128}, {0x400, 256},
+                             {0x2010, 24}, {0x25B6, 11}, {0x2669, 4}};
 constexpr Block kAsciiOnly[] = {{0x20, 95}};
 
 const stbtt_packedchar* Glyph(const Font::Atlas& atlas, char32_t c) {

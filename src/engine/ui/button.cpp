@@ -1,9 +1,14 @@
 #include "engine/ui/button.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/ui/canvas_group.hpp"
 
 namespace engine::ui {
+
+ButtonClicks& ButtonClicks::Of(World& world) {
+    return world.Service<ButtonClicks>();
+}
 
 void Button::Awake() {
     if (!targetGraphic) targetGraphic = Ref<Image>(GetComponent<Image>());
@@ -31,7 +36,9 @@ void Button::HandlePointerUp(PointerEventData&) {
 }
 
 void Button::HandlePointerClick(PointerEventData&) {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    ButtonClicks::Of(world()).onClick.Raise(*this);
+    onClick.Invoke();
 }
 
 void Button::Release() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/action.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/reflect.hpp"
@@ -12,7 +13,20 @@
 #include "engine/ui/event_handlers.hpp"
 #include "engine/ui/image.hpp"
 
+namespace engine {
+class World;
+}
+
 namespace engine::ui {
+
+class Button;
+
+// Every click of every button in a world, raised before the button's own onClick: for whoever
+// answers all clicks alike (a click sound) without a binding on each button.
+struct ButtonClicks {
+    Action<Button&> onClick;
+    static ButtonClicks& Of(World& world);
+};
 
 class Button : public Behaviour,
                public IPointerDownHandler,

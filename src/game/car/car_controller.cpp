@@ -64,6 +64,7 @@ void CarController::OnInputStart() {
         v->SetPointerState(true);
     }
     m->OnFlickStart();
+    GameActions::OnCarAiming.Raise(*this);
 }
 
 void CarController::OnInputUpdate(engine::Vector3 strength) {
@@ -91,6 +92,7 @@ void CarController::OnFlick(engine::Vector3 strength) {
     flickTime = static_cast<float>(world().time().timeSinceLevelLoad);
     isAfterPush = true;
     if (in && !in->BotInput()) HapticsManager::LightVibration();
+    GameActions::OnCarFlicked.Raise(*this);
 }
 
 void CarController::SetSpawnPoint(Spawn* spawn) {
@@ -107,6 +109,7 @@ void CarController::Update() {
     if (m && m->IsGrounded() != isGrounded) {
         if (CarVisuals* v = visuals.get()) v->GorundStateChanged(m->IsGrounded());
         isGrounded = m->IsGrounded();
+        if (isGrounded && isAfterPush) GameActions::OnCarLanded.Raise(*this);
     }
     ICarInput* in = input.get();
     if (isAfterPush && m && in) {

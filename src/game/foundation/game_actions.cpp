@@ -9,6 +9,11 @@ engine::Action<CarController&> GameActions::OnCarSpawned;
 engine::Action<CarController&> GameActions::OnFinishEnter;
 engine::Action<CarController&> GameActions::OnCarDestroyed;
 engine::Action<> GameActions::OnLevelRestarted;
+engine::Action<CarController&> GameActions::OnCarAiming;
+engine::Action<CarController&> GameActions::OnCarFlicked;
+engine::Action<CarController&> GameActions::OnCarLanded;
+engine::Action<CarController&> GameActions::OnCheckpointPassed;
+engine::Action<const engine::AssetRef<SkinData>&> GameActions::OnSkinUnlocked;
 
 engine::Action<> GameActions::UI::HideMenu;
 engine::Action<> GameActions::UI::FailedPanelCompleted;

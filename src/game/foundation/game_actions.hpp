@@ -31,6 +31,14 @@ public:
     // A car about to be destroyed; the race controller re-creates it.
     static engine::Action<CarController&> OnCarDestroyed;
     static engine::Action<> OnLevelRestarted;
+    // A car's driver starts drawing it back, lets it go, and its wheels touch down after a flick.
+    static engine::Action<CarController&> OnCarAiming;
+    static engine::Action<CarController&> OnCarFlicked;
+    static engine::Action<CarController&> OnCarLanded;
+    // A car entering a checkpoint's box.
+    static engine::Action<CarController&> OnCheckpointPassed;
+    // A skin the player has just earned, after it has been added to the record.
+    static engine::Action<const engine::AssetRef<SkinData>&> OnSkinUnlocked;
 
     // Events that concern screens.
     class UI {

@@ -1,7 +1,9 @@
 #include "game/houseads/little_http_network_requester.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <future>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -21,6 +23,16 @@ size_t Positive(int limit) {
 // own local keeps the transfer alive.
 engine::WaitUntil WhenDone(const engine::net::WebRequest& web) {
     return engine::WaitUntil{[&web] { return web.done(); }};
+}
+
+struct Decoded {
+    engine::Image picture;
+    std::string error;
+};
+
+engine::WaitUntil Ready(const std::future<Decoded>& f) {
+    return engine::WaitUntil{
+        [&f] { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
 }
 
 }  // namespace
@@ -97,15 +109,23 @@ engine::Routine LittleHttpNetworkRequester::DownloadSpriteRoutine(LittleRequest 
     co_await WhenDone(*web);
     std::shared_ptr<engine::Image> texture;
     if (!web->failed()) {
-        const std::string& body = web->responseBody();
-        std::string error;
-        engine::Image picture =
-            engine::Image::Decode(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(),
-                                  Positive(maxPicturePixels), error);
-        if (!picture.empty()) {
-            texture = std::make_shared<engine::Image>(std::move(picture));
+        // Decoding a large picture takes longer than a frame, so it runs beside the game while
+        // the routine waits for it.
+        const size_t maxPixels = Positive(maxPicturePixels);
+        std::future<Decoded> decoding =
+            std::async(std::launch::async, [body = web->responseBody(), maxPixels] {
+                Decoded d;
+                d.picture =
+                    engine::Image::Decode(reinterpret_cast<const std::uint8_t*>(body.data()),
+                                          body.size(), maxPixels, d.error);
+                return d;
+            });
+        co_await Ready(decoding);
+        Decoded decoded = decoding.get();
+        if (!decoded.picture.empty()) {
+            texture = std::make_shared<engine::Image>(std::move(decoded.picture));
         } else {
-            engine::log::Info("house ads: picture {} refused: {}", request.address, error);
+            engine::log::Info("house ads: picture {} refused: {}", request.address, decoded.error);
         }
     } else {
         engine::log::Info("house ads: picture {} failed ({})", request.address,

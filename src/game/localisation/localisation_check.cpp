@@ -26,9 +26,18 @@ std::string Quoted(const std::vector<std::string>& names) {
     return out;
 }
 
-// Words, in any script; digits, signs and placeholders alone need no translation.
+// Words, in any script; digits, signs and placeholders alone need no translation. Symbols from
+// U+2190 to U+2BFF (arrows, shapes, music notes: the icons of buttons) are signs too.
 bool HasWords(const std::string& text) {
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0xE2 && i + 2 < text.size()) {
+            const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x86 && next <= 0xAF) {
+                i += 2;
+                continue;
+            }
+        }
         if (std::isalpha(c) || c >= 0x80) return true;
     }
     return false;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/log.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/progress/encrypted_file.hpp"
 #include "game/progress/record_json.hpp"
 #include "game/progress/save_file.hpp"
@@ -103,6 +104,7 @@ SkinUnlockProgress SkinsUnlocker::IncrementProgress(int amount) {
             unlockData_->skins.erase(unlockData_->skins.begin());
             progress = 0;
             if (unlockData_->skins.empty()) InitializeUnlockSkins();
+            GameActions::OnSkinUnlocked.Raise(result.skin);
         } else {
             engine::log::Warning(
                 "Skin progress: no player record to unlock {} into; it stays earned",

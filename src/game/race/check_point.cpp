@@ -3,6 +3,7 @@
 #include "engine/core/transform.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/foundation/engine_extensions.hpp"
+#include "game/foundation/game_actions.hpp"
 #include "game/foundation/spawn.hpp"
 
 void CheckPoint::OnTriggerEnter(engine::Collider& other) {
@@ -15,4 +16,5 @@ void CheckPoint::OnTriggerEnter(engine::Collider& other) {
     if (!spawn) return;
     spawn->transform().SetParent(&transform(), true);
     spawn->RefreshLocalPosition();
+    GameActions::OnCheckpointPassed.Raise(*car);
 }

@@ -5,11 +5,26 @@
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "game/ads/ads_controller.hpp"
+#include "game/analytics/analytics_controller.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/progress/user_preferences.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/ui_level_completed.hpp"
+
+namespace {
+
+// Every level is reported at the one difficulty there is.
+constexpr const char* kLevelDiff = "normal";
+
+// The interstitial after a win or a loss, when one is ready; the facade spaces them out.
+void ShowInterstitialWhenLoaded() {
+    AdsController* ads = AdsController::instance();
+    if (ads && ads->InterstitialAdLoaded()) ads->ShowInterstitialAd();
+}
+
+}  // namespace
 
 void GameController::OnEnable() {
     GameActions::OnFinishEnter.Register(this, &GameController::OnFinishReached);
@@ -31,6 +46,10 @@ void GameController::Start() {
 
 int GameController::GameTime() const {
     return static_cast<int>(static_cast<float>(world().time().realtimeSinceStartup) - startTime);
+}
+
+std::string GameController::LevelName() const {
+    return "level_" + std::to_string(levelIndex);
 }
 
 void GameController::InitializeSpawner() {
@@ -70,6 +89,8 @@ void GameController::OnGameStart() {
             levelLoop = gameLevels->LevelLoop(record.levelId);
         }
     }
+    CustomAnalytics::AnalyticsController::OnLevelStart(
+        levelIndex, LevelName(), levelCount, kLevelDiff, levelLoop, false, LEVEL_TYPE, GAME_MODE);
     GameActions::SetControllState.Raise(true);
 }
 
@@ -135,6 +156,11 @@ void GameController::OnWin() {
         preferences->playerData.levelId += 1;
         preferences->Save();
     }
+    // The start's number, pass and counter: the saved level id has already moved on.
+    CustomAnalytics::AnalyticsController::OnLevelFinished(
+        levelIndex, LevelName(), levelCount, kLevelDiff, levelLoop, false, LEVEL_TYPE, GAME_MODE,
+        "win", static_cast<float>(GameTime()), progress, 0);
+    ShowInterstitialWhenLoaded();
 
     engine::GameObject* screen = CreateScreen(levelCompletedTemplate, "levelCompletedTemplate");
     UI_LevelCompleted* completed = screen ? screen->GetComponent<UI_LevelCompleted>() : nullptr;
@@ -166,6 +192,7 @@ void GameController::OnCarDestroyed(CarController& car) {
     if (input->BotInput()) {
         SpawnBot(*spawn, car.skin);
     } else {
+        ShowInterstitialWhenLoaded();
         CreateScreen(levelFailedTemplate, "levelFailedTemplate");
         SpawnPlayer(*spawn);
     }

@@ -105,4 +105,6 @@ private:
     void OnFinishReached(CarController& car);
     void OnCarDestroyed(CarController& car);
     void OnWin();
+    // "level_" and the level's position in the list.
+    std::string LevelName() const;
 };

@@ -7,7 +7,9 @@
 #include "game/ui/canvas_scaler_match_to_aspect_ration.hpp"
 #include "game/ui/fps_display.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
+#include "game/ui/loading_scene.hpp"
 #include "game/ui/screenshot_taker.hpp"
+#include "game/ui/ui_audio_switch.hpp"
 #include "game/ui/ui_car_fill_animation.hpp"
 #include "game/ui/ui_countdown_animation.hpp"
 #include "game/ui/ui_garage.hpp"
@@ -22,6 +24,7 @@ void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<FPSDisplay>("FPSDisplay");
     registry.Register<ScreenshotTaker>("ScreenshotTaker");
     registry.Register<LoadingCanvasController>("LoadingCanvasController");
+    registry.Register<LoadingScene>("LoadingScene");
     registry.Register<ButtonBlocker>("ButtonBlocker");
     registry.Register<CanvasScalerMatchToAspectRation>("CanvasScalerMatchToAspectRation");
     registry.Register<UI_Tutorial>("UI_Tutorial");
@@ -33,6 +36,7 @@ void RegisterUiTypes(engine::Registry& registry) {
     registry.Register<BackActionListener>("BackActionListener");
     registry.Register<BackAction>("BackAction");
     registry.Register<UI_MainMenu>("UI_MainMenu");
+    registry.Register<UI_AudioSwitch>("UI_AudioSwitch");
     registry.Register<UI_Garage>("UI_Garage");
     registry.Register<UI_SkinsList>("UI_SkinsList");
     registry.Register<UI_SkinViewElement>("UI_SkinViewElement");

@@ -5,6 +5,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/tween/tween_system.hpp"
+#include "game/ads/ads_controller.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 
 void UI_LevelCompleted::Awake() {
@@ -37,6 +38,35 @@ void UI_LevelCompleted::Start() {
 
 void UI_LevelCompleted::PlayNextLevel() {
     if (onContinue) onContinue();
+}
+
+void UI_LevelCompleted::SkinUnlocked() {
+    AdsController* ads = AdsController::instance();
+    if (!ads || !ads->RewardedAdLoaded()) return;
+    // A second press while the advert is up must not queue a second continue.
+    if (!waitingForAdvert_) {
+        waitingForAdvert_ = true;
+        AdsController::OnRewardedAdWatched.Register(this, &UI_LevelCompleted::Continue);
+        AdsController::OnRewardedAdClosed.Register(this, &UI_LevelCompleted::Continue);
+    }
+    ads->ShowRewardedAd("skin_unlocked");
+}
+
+void UI_LevelCompleted::Continue() {
+    StopWaitingForAdvert();
+    if (onContinue) onContinue();
+}
+
+void UI_LevelCompleted::StopWaitingForAdvert() {
+    if (!waitingForAdvert_) return;
+    waitingForAdvert_ = false;
+    AdsController::OnRewardedAdWatched.Unregister(this, &UI_LevelCompleted::Continue);
+    AdsController::OnRewardedAdClosed.Unregister(this, &UI_LevelCompleted::Continue);
+}
+
+// A screen gone with its scene leaves no handler on the facade's events.
+void UI_LevelCompleted::OnDestroy() {
+    StopWaitingForAdvert();
 }
 
 void UI_LevelCompleted::MoveToMenu() {

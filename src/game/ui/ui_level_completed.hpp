@@ -36,11 +36,15 @@ public:
                     int place);
     // The next-level button.
     void PlayNextLevel();
+    // The rewarded way on: with an advert ready, the game goes on once it is watched or closed,
+    // whichever comes first; without one the button does nothing.
+    void SkinUnlocked();
     // The main-menu button.
     void MoveToMenu();
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     template <class V>
     void Reflect(V& v) {
@@ -50,6 +54,13 @@ public:
         v.Field("PlaceTaken", PlaceTaken);
         v.Field("Places", Places);
         v.Operation("PlayNextLevel", &UI_LevelCompleted::PlayNextLevel);
+        v.Operation("SkinUnlocked", &UI_LevelCompleted::SkinUnlocked);
         v.Operation("MoveToMenu", &UI_LevelCompleted::MoveToMenu);
     }
+
+private:
+    void Continue();
+    void StopWaitingForAdvert();
+
+    bool waitingForAdvert_ = false;
 };

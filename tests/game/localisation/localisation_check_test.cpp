@@ -100,7 +100,7 @@ TEST_F(LocalisationCheckLabels, LabelsEveryLanguageAnswersAndTextsWithoutWordsPa
                                   {SystemLanguage::Polish, "[menu_play]\ntext=GRAJ\n"}});
     engine::GameObject* canvas = world_->CreateGameObject("Canvas");
     Label(canvas, "Play", "menu_play", controller);
-    for (const char* text : {"", "3", "{0}/{1}", "+ 25 %"}) {
+    for (const char* text : {"", "3", "{0}/{1}", "+ 25 %", "\u266A", "\u25C0)"}) {
         engine::GameObject* go = world_->CreateGameObject(text);
         go->transform().SetParent(&canvas->transform(), false);
         go->AddComponent<engine::ui::Text>()->text = text;
@@ -110,7 +110,7 @@ TEST_F(LocalisationCheckLabels, LabelsEveryLanguageAnswersAndTextsWithoutWordsPa
 
 TEST_F(LocalisationCheckLabels, ATextWithWordsButNoLabelIsNamed) {
     engine::GameObject* canvas = world_->CreateGameObject("Canvas");
-    for (const char* text : {"PLAY", "ИГРАТЬ", "Level 3"}) {
+    for (const char* text : {"PLAY", "ИГРАТЬ", "Level 3", "\u266A Music"}) {
         engine::GameObject* go = world_->CreateGameObject(text);
         go->transform().SetParent(&canvas->transform(), false);
         go->AddComponent<engine::ui::Text>()->text = text;
@@ -121,7 +121,9 @@ TEST_F(LocalisationCheckLabels, ATextWithWordsButNoLabelIsNamed) {
                             "scenes/menu.json: Canvas/ИГРАТЬ: the text \"ИГРАТЬ\" shows in every "
                             "language; give it a LocalizedString",
                             "scenes/menu.json: Canvas/Level 3: the text \"Level 3\" shows in "
-                            "every language; give it a LocalizedString"));
+                            "every language; give it a LocalizedString",
+                            "scenes/menu.json: Canvas/\u266A Music: the text \"\u266A Music\" "
+                            "shows in every language; give it a LocalizedString"));
 }
 
 }  // namespace

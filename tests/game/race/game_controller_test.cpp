@@ -19,9 +19,14 @@
 #include "engine/tween/tween_system.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/register_ui_types.hpp"
+#include "game/ads/ads_controller.hpp"
+#include "game/ads/register_ads_types.hpp"
+#include "game/ads/scripted_ads_back_end.hpp"
+#include "game/analytics/register_analytics_types.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/register_car_types.hpp"
 #include "game/foundation/game_actions.hpp"
+#include "game/foundation/globals.hpp"
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/register_progress_types.hpp"
@@ -30,6 +35,7 @@
 #include "game/race/register_race_types.hpp"
 #include "game/ui/register_ui_types.hpp"
 #include "game/ui/ui_level_completed.hpp"
+#include "sdk/metrics/metrics.hpp"
 
 namespace {
 
@@ -99,7 +105,10 @@ protected:
         RegisterProgressTypes(registry_);
         RegisterCarTypes(registry_);
         RegisterUiTypes(registry_);
+        RegisterAnalyticsTypes(registry_);
+        RegisterAdsTypes(registry_);
         registry_.Register<RaceInput>("RaceInput");
+        registry_.Register<ScriptedAdsBackEnd>("ScriptedAdsBackEnd");
         root_ = std::filesystem::temp_directory_path() /
                 ("springshot_controller_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -155,6 +164,25 @@ protected:
         std::filesystem::create_directories(settings.persistentDataPath);
         // As the boot does: the default skin owned and equipped.
         world_->assets().Load<SkinsLibrary>("skins.json")->UnlockDefault();
+        Globals::AdsAllowed = true;
+        AdsController::AD_DELAY = 0.0f;  // every request reaches the back end
+        AdsController* ads = AdsController::instance();
+        ASSERT_NE(ads, nullptr);
+        backEnd_ = ads->gameObject().AddComponent<ScriptedAdsBackEnd>();
+        ads->adsController = backEnd_;
+    }
+    // The metrics events of this world with that name, in order.
+    std::vector<const sdk::RecordedEvent*> Reported(const std::string& name) {
+        std::vector<const sdk::RecordedEvent*> out;
+        for (const auto& e : sdk::metrics::Metrics::Of(*world_).reported())
+            if (e.name == name) out.push_back(&e);
+        return out;
+    }
+    static sdk::ParamValue Param(const sdk::RecordedEvent& e, const std::string& key) {
+        for (const auto& [k, v] : e.params.entries())
+            if (k == key) return v;
+        ADD_FAILURE() << "no parameter " << key << " in " << e.name;
+        return std::string();
     }
     PlayerData& Record() { return UserPreferences::instance()->playerData; }
     // Loads a level and runs its first frame.
@@ -192,6 +220,7 @@ protected:
     engine::Registry registry_;
     std::filesystem::path root_;
     std::unique_ptr<engine::World> world_;
+    ScriptedAdsBackEnd* backEnd_ = nullptr;
 };
 
 TEST_F(GameControllerTest, TheFirstFrameMakesEveryCarAtItsSpawnPointAndSwitchesInputOn) {
@@ -388,6 +417,87 @@ TEST_F(GameControllerTest, TheWinFillsTheSkinBarFromTheOldToTheNewProgress) {
     Frames(60);
     EXPECT_FLOAT_EQ(bar->fillAmount, 0.2f) << "first of five points towards skin B";
     EXPECT_EQ(Completed()->onContinue != nullptr, true);
+}
+
+// Each loss of the player's car asks for an interstitial when one is loaded; the facade decides
+// whether it shows. Bots' losses ask nothing.
+TEST_F(GameControllerTest, LossesOfThePlayersCarAskForAnInterstitialOnlyWhenOneIsLoaded) {
+    Play();
+    for (bool loaded : {true, false, true}) {
+        backEnd_->interstitialLoaded = loaded;
+        Player().Destroy();
+        Frames(1);
+    }
+    EXPECT_EQ(backEnd_->interstitialsShown, 2);
+    EXPECT_EQ(Count("Failed"), 3);
+    backEnd_->interstitialLoaded = true;
+    Cars(true)[0]->Destroy();
+    EXPECT_EQ(backEnd_->interstitialsShown, 2);
+    EXPECT_TRUE(Reported("level_finish").empty()) << "a loss reports nothing";
+}
+
+TEST_F(GameControllerTest, TheWinAsksForAnInterstitialWhenOneIsLoaded) {
+    for (bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded);
+        const int before = backEnd_->interstitialsShown;
+        backEnd_->interstitialLoaded = loaded;
+        Play(loaded ? "scenes/level2.json" : "scenes/level1.json");
+        GameActions::OnFinishEnter.Raise(Player());
+        EXPECT_EQ(backEnd_->interstitialsShown - before, loaded ? 1 : 0);
+    }
+}
+
+// A list of 4 levels and a saved levelId of 5: the second level on its second pass, reported
+// with the start's values at the start and again at the finish, and the win's time in whole
+// seconds.
+TEST_F(GameControllerTest, TheStartAndTheFinishReportTheLevelOfTheStart) {
+    UserPreferences::instance()->playerData.levelId = 5;
+    UserPreferences::instance()->playerData.levelCount = 8;
+    Play("scenes/level2.json");
+    Frames(773);  // 12.9 s after the start
+    GameActions::OnFinishEnter.Raise(*Cars(true)[0]);
+    GameActions::OnFinishEnter.Raise(*Cars(true)[1]);
+    GameActions::OnFinishEnter.Raise(Player());
+
+    const auto starts = Reported("level_start");
+    const auto finishes = Reported("level_finish");
+    ASSERT_EQ(starts.size(), 1u);
+    ASSERT_EQ(finishes.size(), 1u);
+    for (const sdk::RecordedEvent* e : {starts[0], finishes[0]}) {
+        SCOPED_TRACE(e->name);
+        EXPECT_EQ(Param(*e, "level_number"), sdk::ParamValue(2));
+        EXPECT_EQ(Param(*e, "level_name"), sdk::ParamValue(std::string("level_2")));
+        EXPECT_EQ(Param(*e, "level_count"), sdk::ParamValue(9));
+        EXPECT_EQ(Param(*e, "level_diff"), sdk::ParamValue(std::string("normal")));
+        EXPECT_EQ(Param(*e, "level_loop"), sdk::ParamValue(2));
+        EXPECT_EQ(Param(*e, "level_random"), sdk::ParamValue(false));
+        EXPECT_EQ(Param(*e, "level_type"), sdk::ParamValue(std::string("normal")));
+        EXPECT_EQ(Param(*e, "game_mode"), sdk::ParamValue(std::string("classic")));
+    }
+    EXPECT_EQ(Param(*finishes[0], "result"), sdk::ParamValue(std::string("win")))
+        << "third place is still a win";
+    EXPECT_EQ(Param(*finishes[0], "time"), sdk::ParamValue(12.0f));
+    EXPECT_EQ(Param(*finishes[0], "progress"), sdk::ParamValue(100.0f));
+    EXPECT_EQ(Param(*finishes[0], "continue"), sdk::ParamValue(0));
+    EXPECT_EQ(Record().levelId, 6);
+}
+
+// Every start counts, restarts included; a win reports the count of its own start.
+TEST_F(GameControllerTest, EveryStartIsCountedAndTheWinReportsItsOwn) {
+    Play("scenes/level1.json").RestartLevel();
+    Frames(2);
+    world_->FindObjectOfType<GameController>()->RestartLevel();
+    Frames(2);
+    GameActions::OnFinishEnter.Raise(Player());
+    const auto starts = Reported("level_start");
+    ASSERT_EQ(starts.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Param(*starts[static_cast<size_t>(i)], "level_count"), sdk::ParamValue(i + 1));
+    ASSERT_EQ(Reported("level_finish").size(), 1u);
+    EXPECT_EQ(Param(*Reported("level_finish")[0], "level_count"), sdk::ParamValue(3));
+    EXPECT_EQ(Record().levelCount, 3);
+    StartApp();
+    EXPECT_EQ(Record().levelCount, 3) << "saved with the win";
 }
 
 }  // namespace
