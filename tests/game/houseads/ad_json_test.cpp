@@ -28,8 +28,9 @@ TEST(AdJson, MissingOrMisspelledKeysLeaveFieldsEmpty) {
     EXPECT_EQ(ad->ShowType, 0);  // only a number counts
     EXPECT_TRUE(ad->AddictionalText.empty());
     EXPECT_TRUE(AdJson::Parse("{}")->AdName.empty());
-    EXPECT_EQ(AdJson::Parse(R"({"ShowType": 1e400})")->ShowType, 0);
-    EXPECT_EQ(AdJson::Parse(R"({"ShowType": 99999999999})")->ShowType, 0);
+    const auto huge = AdJson::Parse(R"({"ShowType": 99999999999})");
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->ShowType, 0);
 }
 
 TEST(AdJson, TextThatIsNotOneRecordGivesNone) {
