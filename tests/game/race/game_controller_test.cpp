@@ -346,9 +346,12 @@ TEST_F(GameControllerTest, ALostBotComesBackInItsSkinOnItsPath) {
 TEST_F(GameControllerTest, AfterTheWinNothingIsReplacedOrCounted) {
     GameController& controller = Play();
     GameActions::OnFinishEnter.Raise(Player());
-    Cars(true)[0]->Destroy();
+    // Both bots taken first: a destroyed car drops out of Cars().
+    const std::vector<CarController*> bots = Cars(true);
+    ASSERT_EQ(bots.size(), 2u);
+    bots[0]->Destroy();
     Player().Destroy();
-    GameActions::OnFinishEnter.Raise(*Cars(true)[1]);
+    GameActions::OnFinishEnter.Raise(*bots[1]);
     Frames(1);
     EXPECT_EQ(Cars(true).size(), 1u);
     EXPECT_EQ(Cars(false).size(), 0u);
