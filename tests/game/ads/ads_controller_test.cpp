@@ -267,13 +267,20 @@ TEST_F(AdsControllerTest, BannerReloadsAreRaisedOnTheNextFrameOnlyWhileTheBanner
     EXPECT_EQ(events.Count("banner"), 0) << "not shown: no event";
 
     ads.ShowBannerAd();
+    // The SDK's own first banner load comes first, so that only the test's reloads are counted.
+    for (int i = 0; i < 1000 && Sdk().banner().loads < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(Sdk().banner().loads, 1);
+    world->Step(kFrame);
+    const int before = events.Count("banner");
     backEnd.OnBannerReloaded().Rise();
     backEnd.OnBannerReloaded().Rise();
-    EXPECT_EQ(events.Count("banner"), 0) << "nothing is raised on the notifying thread";
+    EXPECT_EQ(events.Count("banner"), before) << "nothing is raised on the notifying thread";
     world->Step(kFrame);
-    EXPECT_EQ(events.Count("banner"), 2) << "two reloads in one frame raise twice on the next";
+    EXPECT_EQ(events.Count("banner"), before + 2)
+        << "two reloads in one frame raise twice on the next";
     world->Step(kFrame);
-    EXPECT_EQ(events.Count("banner"), 2);
+    EXPECT_EQ(events.Count("banner"), before + 2);
 }
 
 TEST_F(AdsControllerTest, BannerReloadsFromAnotherThreadDuringFramesAreNeverLost) {
