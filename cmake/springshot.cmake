@@ -19,6 +19,7 @@ add_library(springshot_test_pch STATIC ${CMAKE_BINARY_DIR}/springshot_pch.cpp)
 target_link_libraries(springshot_test_pch PRIVATE ${SPRINGSHOT_PCH_DEPS} GTest::gtest GTest::gmock)
 target_precompile_headers(springshot_test_pch PRIVATE ${SPRINGSHOT_PCH_HEADERS}
                                                       ${SPRINGSHOT_TEST_PCH_HEADERS})
+target_compile_options(springshot_test_pch PRIVATE ${SPRINGSHOT_TEST_COMPILE_OPTIONS})
 
 # springshot_precompiled_headers(TARGET [HEADERS...]): the shared headers, or with HEADERS a set of
 # its own (the shared ones plus HEADERS) for a target with a heavy header nothing else includes.
@@ -151,6 +152,7 @@ function(springshot_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SPRINGSHOT_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                                              SPRINGSHOT_ASSETS="${SPRINGSHOT_ASSETS_DIR}")
+  target_compile_options(${name} PRIVATE ${SPRINGSHOT_TEST_COMPILE_OPTIONS})
   set_target_properties(${name} PROPERTIES SPRINGSHOT_TESTS TRUE)
   springshot_precompiled_headers(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

@@ -4,7 +4,16 @@
 // process and frees them only as the driver unloads, after the leak check has run: they are the
 // driver's, not the game's. Elsewhere it does nothing.
 
+// GCC names an address-sanitized build with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_LEAK_CHECKED 1
+#endif
+#endif
+
+#if defined(ENGINE_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -12,7 +21,7 @@ namespace engine {
 
 class DriverAllocations {
 public:
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ENGINE_LEAK_CHECKED)
     DriverAllocations() {
         __lsan_disable();
     }

@@ -16,7 +16,10 @@ double AsWritten(float value) {
 
 nlohmann::ordered_json EventParams::ToJson() const {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : entries_) {
+    for (const auto& entry : entries_) {
+        // A named key, not a structured binding: clang 14 (the sanitizer and fuzz builds) cannot
+        // capture a binding in a lambda.
+        const std::string& key = entry.first;
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
@@ -26,7 +29,7 @@ nlohmann::ordered_json EventParams::ToJson() const {
                     out[key] = v;
                 }
             },
-            value);
+            entry.second);
     }
     return out;
 }

@@ -47,9 +47,9 @@ TEST(ScreenFlickInputTest, DragBecomesStrengthWithinTheForwardCone) {
 
 class Recorder : public engine::Behaviour {
 public:
-    void Start(Vector3 v) { calls.push_back({'S', v}); }
-    void Update(Vector3 v) { calls.push_back({'U', v}); }
-    void Flick(Vector3 v) { calls.push_back({'F', v}); }
+    void OnStart(Vector3 v) { calls.push_back({'S', v}); }
+    void OnUpdate(Vector3 v) { calls.push_back({'U', v}); }
+    void OnFlick(Vector3 v) { calls.push_back({'F', v}); }
     std::vector<std::pair<char, Vector3>> calls;
 };
 
@@ -61,9 +61,9 @@ protected:
         engine::GameObject* car = world_->CreateGameObject("car");
         input_ = car->AddComponent<ScreenFlickInput>();
         recorder_ = car->AddComponent<Recorder>();
-        input_->OnInputStart.AddListener([this](Vector3 v) { recorder_->Start(v); });
-        input_->OnInputUpdate.AddListener([this](Vector3 v) { recorder_->Update(v); });
-        input_->OnFlick.AddListener([this](Vector3 v) { recorder_->Flick(v); });
+        input_->OnInputStart.AddListener([this](Vector3 v) { recorder_->OnStart(v); });
+        input_->OnInputUpdate.AddListener([this](Vector3 v) { recorder_->OnUpdate(v); });
+        input_->OnFlick.AddListener([this](Vector3 v) { recorder_->OnFlick(v); });
     }
     engine::ui::PointerEventData* At(Vector2 p) {
         event_.position = p;
