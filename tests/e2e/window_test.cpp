@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/render/image.hpp"
@@ -110,17 +111,17 @@ protected:
     std::vector<std::string> env_;
 };
 
-// Pixels of the player's car colour where the player's car starts: the bottom middle of the
-// screen, behind the tutorial's hint.
-int RedPixels(const engine::Image& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
+// Reddish and bluish pixels in a rectangle (top-left origin), shade or no shade.
+std::pair<int, int> RedAndBlue(const engine::Image& img, int x0, int y0, int x1, int y1) {
+    int red = 0, blue = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const std::uint8_t* p = img.At(x, y);
-            if (p[0] > 80 && p[0] > 2 * (p[1] + p[2])) ++n;
+            if (p[0] > 90 && p[0] > 2 * p[1] && p[0] > 2 * p[2]) ++red;
+            if (p[2] > 90 && p[2] > 2 * p[0] && p[2] * 10 > 13 * p[1]) ++blue;
         }
     }
-    return n;
+    return {red, blue};
 }
 
 TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
@@ -173,8 +174,11 @@ TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
     std::string error;
     const engine::Image img = engine::Image::Load(shot, error);
     ASSERT_FALSE(img.empty()) << error;
-    // The player's car stands in the bottom middle, the bots beside and ahead of it.
-    EXPECT_GT(RedPixels(img, 180, 550, 290, 645), 2000) << shot;
+    // The player's car stands in the bottom middle, the bots beside and ahead of it; it was
+    // blue before the tap.
+    const auto [red, blue] = RedAndBlue(img, 150, 600, 300, 770);
+    EXPECT_GT(red, 1500) << shot;
+    EXPECT_GT(red, 3 * blue) << shot;
 
     test::Process saves;
     const int code = saves.Run({SPRINGSHOT_BINARY, "saves", "show", "--data-dir", DataDir()},
