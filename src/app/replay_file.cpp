@@ -206,7 +206,7 @@ std::optional<ReplayFile> ReplayFile::Parse(std::string_view text, const std::st
         try {
             json = engine::ParseJson(lineText, jsonLimits);
         } catch (const engine::JsonError& e) {
-            return fail("not JSON: " + e.message);
+            return fail(e.message);
         } catch (const std::exception& e) {
             return fail(std::string("not JSON: ") + e.what());
         }

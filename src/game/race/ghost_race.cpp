@@ -46,6 +46,8 @@ void CopyBody(engine::World& world, const engine::GameObject& from, engine::Game
 }  // namespace
 
 void GhostRace::OnEnable() {
+    // Before the race controller's start switches the cars on: the first sample needs it.
+    run_.interval = 1.0f / std::clamp(samplesPerSecond, 1.0f, 60.0f);
     GameActions::SetControllState.Register(this, &GhostRace::OnControlState);
     GameActions::OnFinishEnter.Register(this, &GhostRace::OnFinishReached);
 }
@@ -60,7 +62,6 @@ void GhostRace::Start() {
     level_ = scene ? std::filesystem::path(scene->path()).stem().string() : std::string();
     if (level_.empty()) return;
     run_.level = level_;
-    run_.interval = 1.0f / std::clamp(samplesPerSecond, 1.0f, 60.0f);
     const std::filesystem::path& folder = engine::Device::Of(world()).persistentDataPath();
     if (folder.empty()) return;
     const std::filesystem::path file = folder / GhostRun::FileNameFor(level_);
