@@ -5,17 +5,14 @@
 
 #include <memory>
 
-#include "app/type_registry.hpp"
+#include "app_world.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
 #include "engine/physics/collider.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/car/car_controller.hpp"
-#include "game/progress/progress_settings.hpp"
 #include "game/race/ghost_race.hpp"
-#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -29,27 +26,16 @@ protected:
             ghost.interval = 0.2f;
             for (int i = 0; i <= 10; ++i)
                 ghost.poses.push_back({{0.0f, 1.0f, static_cast<float>(i)}, {1, 0, 0, 0}});
-            ghost.Save(data_.path() / GhostRun::FileNameFor("level_01"));
+            ghost.Save(app_.data() / GhostRun::FileNameFor("level_01"));
         }
-        app::RegisterAllTypes(registry_);
-        engine::WorldOptions options;
-        options.assetsRoot = SPRINGSHOT_ASSETS;
-        world_ = std::make_unique<engine::World>(
-            registry_, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
-            options);
-        ProgressSettings::Configure(*world_, data_.path());
-        engine::Device::Of(*world_).SetPersistentDataPath(data_.path());
-        world_->AddSystem(std::make_unique<engine::PhysicsWorld>(*world_));
-        ASSERT_FALSE(world_->LoadScene("scenes/levels/level_01.json"));
-        for (int i = 0; i < 3; ++i)
-            world_->Frame();
-        race_ = world_->FindObjectOfType<GhostRace>();
+        engine::Device::Of(app_.world()).SetPersistentDataPath(app_.data());
+        ASSERT_FALSE(app_.world().LoadScene("scenes/levels/level_01.json"));
+        app_.Frames(3);
+        race_ = app_.world().FindObjectOfType<GhostRace>();
         ASSERT_NE(race_, nullptr);
     }
 
-    testsupport::ScratchFolder data_{"ghost_race"};
-    engine::Registry registry_;
-    std::unique_ptr<engine::World> world_;
+    apptest::AppWorld app_{"ghost_race"};
     GhostRace* race_ = nullptr;
 };
 
@@ -80,20 +66,20 @@ TEST_F(GhostRaceTest, TheGhostCarFollowsTheRunInTheGhostMaterialAndNothingRacesO
     EXPECT_LT(race_->ghostMaterial->color.a, 1.0f);
 
     // The race counts the same cars as without a ghost: the player's and the bots'.
-    const size_t cars = world_->FindObjectsOfType<CarController>().size();
+    const size_t cars = app_.world().FindObjectsOfType<CarController>().size();
     for (int i = 0; i < 60; ++i)
-        world_->Frame();
+        app_.world().Frame();
     const float t = race_->raceTime();
     EXPECT_GT(t, 0.9f);
     EXPECT_NEAR(ghost->transform().position().z, race_->ghost().PoseAt(t).position.z, 1e-4f);
-    EXPECT_EQ(world_->FindObjectsOfType<CarController>().size(), cars);
+    EXPECT_EQ(app_.world().FindObjectsOfType<CarController>().size(), cars);
 }
 
 TEST_F(GhostRaceTest, ALevelWithoutAGhostHasNoGhostCar) {
     Start(false);
     EXPECT_FALSE(race_->hasGhost());
     EXPECT_EQ(race_->ghostCar(), nullptr);
-    EXPECT_EQ(world_->Find("Ghost Car"), nullptr);
+    EXPECT_EQ(app_.world().Find("Ghost Car"), nullptr);
 }
 
 }  // namespace
