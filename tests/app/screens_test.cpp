@@ -370,13 +370,19 @@ TEST_P(ScreensOnScreen, NothingLeavesTheScreenOrSitsOnAnotherButton) {
         for (size_t j = i + 1; j < buttons.size(); ++j)
             EXPECT_FALSE(Overlap(buttons[i].rect, buttons[j].rect))
                 << buttons[i].name << " and " << buttons[j].name;
-    // Menus and levels alike keep a slot for house adverts that covers no button once filled.
+    // Menus and levels alike keep a slot for house adverts that, once filled, covers no button
+    // and lies under no text.
     const std::optional<Rect> slot = FilledSlot(g.world());
     EXPECT_TRUE(slot.has_value()) << "a slot for house adverts";
     if (slot) {
         EXPECT_TRUE(Inside(*slot, s));
         for (const Element& e : buttons)
             EXPECT_FALSE(Overlap(*slot, e.rect)) << "the slot covers " << e.name;
+        // The completed screen dims the whole race, the slot with it, under its own panel.
+        if (GetParam().state != ScreenState::LevelCompleted) {
+            for (const Element& e : texts)
+                EXPECT_FALSE(Overlap(*slot, e.rect)) << "the slot lies under " << e.name;
+        }
     }
 }
 
