@@ -27,8 +27,9 @@ struct Hash {
     }
 };
 
-double Millimetres(float f) {
-    return std::round(static_cast<double>(f) * 1000.0) / 1000.0;
+// Fine enough to show which car moved when a run only just went another way.
+double Micrometres(float f) {
+    return std::round(static_cast<double>(f) * 1e6) / 1e6;
 }
 
 }  // namespace
@@ -46,8 +47,8 @@ ReplayDigest TakeCarDigest(engine::World& world) {
         for (int i = 0; i < 3; ++i)
             hash.Add(v[i]);
         digest.values.push_back(engine::Json::array(
-            {car->gameObject().name(), Millimetres(p.x), Millimetres(p.y), Millimetres(p.z),
-             Millimetres(v.x), Millimetres(v.y), Millimetres(v.z)}));
+            {car->gameObject().name(), Micrometres(p.x), Micrometres(p.y), Micrometres(p.z),
+             Micrometres(v.x), Micrometres(v.y), Micrometres(v.z)}));
         ++digest.cars;
     }
     digest.hash = fmt::format("{:016x}", hash.value);

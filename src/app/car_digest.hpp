@@ -11,7 +11,7 @@ class World;
 namespace app {
 
 // The cars in the world's order (FindObjectsOfType), each its position and velocity; the hash
-// covers every bit of them, the values are rounded to millimetres for the report.
+// covers every bit of them, the values are rounded to micrometres for the report.
 ReplayDigest TakeCarDigest(engine::World& world);
 
 }  // namespace app

@@ -20,7 +20,7 @@ std::string FirstCarDifference(const ReplayDigest& recorded, const ReplayDigest&
             return fmt::format("car {} {} recorded, {} now", i + 1, recorded.values[i].dump(),
                                now.values[i].dump());
     }
-    return "a car differs by less than a millimetre";
+    return "a car differs by less than a micrometre";
 }
 
 }  // namespace
