@@ -49,9 +49,11 @@ public:
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    void Stop() {
+    void Stop() { Kill(SIGTERM); }
+    // Sends the signal and waits for the end.
+    void Kill(int signal) {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
+        kill(pid_, signal);
         Wait();
     }
 
