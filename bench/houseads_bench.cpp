@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,19 +21,9 @@
 #include "engine/tween/tween_system.hpp"
 #include "game/houseads/house_ads_settings.hpp"
 #include "game/progress/progress_settings.hpp"
+#include "test_picture.hpp"
 
 namespace {
-
-std::string Png(int w, int h) {
-    std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4, 180);
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
-        },
-        &out, w, h, 4, px.data(), w * 4);
-    return out;
-}
 
 void HouseAdsFrames(benchmark::State& state) {
     const bool withServer = state.range(0) != 0;
@@ -42,7 +31,8 @@ void HouseAdsFrames(benchmark::State& state) {
     server.set_keep_alive_max_count(1);
     const int port = server.bind_to_any_port("127.0.0.1");
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
-    const std::string picture = Png(900, 1400), button = Png(120, 120);
+    const std::string picture = test_pictures::FlatPng(900, 1400, 180),
+                      button = test_pictures::FlatPng(120, 120, 180);
     server.Post("/AdsData/GetAdData.php", [&](const httplib::Request&, httplib::Response& res) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         res.set_content(R"({"AdName": "a", "ShowType": 1, "AdImagePath": ")" + base +

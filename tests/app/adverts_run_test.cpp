@@ -28,6 +28,7 @@
 #include "sdk/ads/mediation_sdk.hpp"
 #include "sdk/ads/sandbox_ads_view.hpp"
 #include "sdk/social/social.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -43,17 +44,11 @@ class AdvertsRunTest : public ::testing::Test {
 protected:
     AdvertsRunTest() {
         app::RegisterAllTypes(registry_);
-        data_ = std::filesystem::temp_directory_path() /
-                ("springshot_adverts_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(data_);
-        std::filesystem::create_directories(data_);
+        data_ = scratch_.path();
     }
     ~AdvertsRunTest() override {
         AdsController::AD_DELAY = 30.0f;
         world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
     }
     void Start(bool simulated) {
         engine::WorldOptions options;
@@ -82,6 +77,7 @@ protected:
     }
 
     engine::Registry registry_;
+    testsupport::ScratchFolder scratch_{"adverts"};
     std::filesystem::path data_;
     std::unique_ptr<engine::World> world_;
     engine::Input* input_ = nullptr;

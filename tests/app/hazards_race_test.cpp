@@ -22,6 +22,7 @@
 #include "game/car/i_car_input.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/progress/progress_settings.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -29,9 +30,7 @@ class HazardsRaceTest : public ::testing::TestWithParam<unsigned> {
 protected:
     HazardsRaceTest() {
         app::RegisterAllTypes(registry_);
-        data_ =
-            std::filesystem::temp_directory_path() /
-            ("springshot_hazards_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
+        data_ = scratch_.path();
         engine::Random::InitState(static_cast<int>(GetParam()));
         world_ = std::make_unique<engine::World>(
             registry_, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
@@ -51,11 +50,10 @@ protected:
     ~HazardsRaceTest() override {
         GameActions::OnFinishEnter.Unregister(this, this);
         world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
     }
 
     engine::Registry registry_;
+    testsupport::ScratchFolder scratch_{"hazards"};
     std::filesystem::path data_;
     std::unique_ptr<engine::World> world_;
     std::optional<double> finishedAt_;

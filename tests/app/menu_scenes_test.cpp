@@ -27,6 +27,7 @@
 #include "game/progress/skins_library.hpp"
 #include "game/progress/user_preferences.hpp"
 #include "game/ui/ui_skins_list.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -34,10 +35,7 @@ class MenuScenesTest : public ::testing::Test {
 protected:
     MenuScenesTest() {
         app::RegisterAllTypes(registry_);
-        data_ = std::filesystem::temp_directory_path() /
-                ("springshot_menus_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(data_);
+        data_ = scratch_.path();
         engine::WorldOptions options;
         options.assetsRoot = SPRINGSHOT_ASSETS;
         options.simulatedClock = true;
@@ -52,11 +50,7 @@ protected:
         world_->AddSystem(std::make_unique<engine::tween::TweenSystem>());
         library_ = world_->assets().Load<SkinsLibrary>("skins/skins_library.json");
     }
-    ~MenuScenesTest() override {
-        world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
-    }
+    ~MenuScenesTest() override { world_.reset(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             world_->Frame();
@@ -91,6 +85,7 @@ protected:
     }
 
     engine::Registry registry_;
+    testsupport::ScratchFolder scratch_{"menus"};
     std::filesystem::path data_;
     std::unique_ptr<engine::World> world_;
     engine::Input* input_ = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/progress/progress_settings.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -21,8 +22,7 @@ class SandboxRaceTest : public ::testing::Test {
 protected:
     SandboxRaceTest() {
         app::RegisterAllTypes(registry_);
-        data_ = std::filesystem::temp_directory_path() /
-                ("springshot_sandbox_" + std::to_string(::getpid()));
+        data_ = scratch_.path();
         engine::WorldOptions options;
         options.assetsRoot = SPRINGSHOT_ASSETS;
         options.simulatedClock = true;
@@ -33,11 +33,7 @@ protected:
         world_->AddSystem(std::make_unique<engine::PhysicsWorld>(*world_));
         EXPECT_FALSE(world_->LoadScene("scenes/sandbox.json"));
     }
-    ~SandboxRaceTest() override {
-        world_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(data_, ec);
-    }
+    ~SandboxRaceTest() override { world_.reset(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             world_->Frame();
@@ -50,6 +46,7 @@ protected:
     }
 
     engine::Registry registry_;
+    testsupport::ScratchFolder scratch_{"sandbox"};
     std::filesystem::path data_;
     std::unique_ptr<engine::World> world_;
 };

@@ -21,6 +21,7 @@
 #include "engine/ui/text.hpp"
 #include "game/localisation/localized_string.hpp"
 #include "game/progress/progress_settings.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -38,12 +39,7 @@ class ScreenTexts : public ::testing::TestWithParam<std::string> {
 protected:
     ScreenTexts() {
         app::RegisterAllTypes(registry_);
-        dir_ = fs::temp_directory_path() / ("springshot_texts_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    ~ScreenTexts() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        dir_ = scratch_.path();
     }
     // A world showing the screen: a scene as it is, a prefab in a scene of its own.
     std::unique_ptr<engine::World> Show(const std::string& screen, int w, int h) {
@@ -71,6 +67,7 @@ protected:
     }
 
     engine::Registry registry_;
+    testsupport::ScratchFolder scratch_{"texts"};
     fs::path dir_;
 };
 

@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -22,8 +20,7 @@
 #include <vector>
 
 #include "support/process.hpp"
-
-extern char** environ;
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -44,52 +41,26 @@ std::string Slurp(const fs::path& p) {
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("springshot-e2e-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        Write("assets/project.json", "{}");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { Write("assets/project.json", "{}"); }
 
     RunResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), SPRINGSHOT_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
         RunResult r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        r.exitCode = test::Process().Run(std::move(args), out, err);
         r.out = Slurp(out);
         r.err = Slurp(err);
         return r;
     }
 
     fs::path Write(const std::string& name, const std::string& text) {
-        const fs::path p = dir_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-        return p;
+        return scratch_.Write(name, text);
     }
 
     std::string DataDir() const { return (dir_ / "data").string(); }
 
-    fs::path dir_;
+    testsupport::ScratchFolder scratch_{"e2e"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
@@ -239,24 +210,12 @@ TEST_F(Cli, ALevelNotWonInTimeWritesWonFalseAndExitsOne) {
 // as the previous log.
 TEST_F(Cli, AKilledRunLeavesItsLogAndTheNextRunKeepsIt) {
     const fs::path log = fs::path(DataDir()) / "springshot.log";
-    std::vector<std::string> args = {SPRINGSHOT_BINARY,     "--headless", "--scene",
-                                     "scenes/sandbox.json", "--frames",   "2000000000",
-                                     "--data-dir",          DataDir()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    test::Process game;
+    ASSERT_TRUE(game.Start({SPRINGSHOT_BINARY, "--headless", "--scene", "scenes/sandbox.json",
+                            "--frames", "2000000000", "--data-dir", DataDir()},
+                           "/dev/null", "/dev/null"));
     ::usleep(2500 * 1000);  // the first frame's lines, and more than a second since
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(game.Kill(SIGKILL), 128 + SIGKILL);
     const std::string killed = Slurp(log);
     EXPECT_NE(killed.find("User Preferences not exists"), std::string::npos) << killed;
 

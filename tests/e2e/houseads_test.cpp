@@ -15,6 +15,7 @@
 
 #include "engine/render/image.hpp"
 #include "support/process.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -36,17 +37,8 @@ json Scenario() {
 
 class HouseAds : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("springshot-houseads-e2e-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        servers_.clear();
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { dir_ = scratch_.path(); }
+    void TearDown() override { servers_.clear(); }
 
     // Starts a server on a free port; its address, or empty when it did not come up.
     std::string Serve(const json& scenario, const std::string& name) {
@@ -92,6 +84,8 @@ protected:
         return engine::Image::Load(dir_ / (name + ".png"), error);
     }
     std::string ServerLog(const std::string& name) { return Slurp(dir_ / (name + ".server.log")); }
+
+    testsupport::ScratchFolder scratch_{"houseads"};
 
     fs::path dir_;
     std::vector<test::Process> servers_;

@@ -1,10 +1,6 @@
 // Whole-program runs that render: offscreen screenshots, and windowed mode without a display.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,8 +17,8 @@
 #include "game/progress/player_data.hpp"
 #include "game/progress/skin_data.hpp"
 #include "game/progress/user_preferences.hpp"
-
-extern char** environ;
+#include "support/process.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -35,50 +31,16 @@ struct RunResult {
 
 class Rendered : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("springshot-render-e2e-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the game; `dropDisplay` hides every display from it.
     RunResult Run(std::vector<std::string> args, bool dropDisplay = false) {
         args.insert(args.begin(), SPRINGSHOT_BINARY);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (dropDisplay &&
-                (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-                 v.rfind("SDL_VIDEODRIVER=", 0) == 0)) {
-                continue;
-            }
-            env.push_back(v);
-        }
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        test::Process::Options options;
+        if (dropDisplay)
+            options.env =
+                test::Process::Environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
         const fs::path err = dir_ / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
         RunResult r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        r.exitCode = test::Process().Run(std::move(args), "/dev/null", err, options);
         std::ifstream in(err);
         std::stringstream s;
         s << in.rdbuf();
@@ -86,7 +48,8 @@ protected:
         return r;
     }
     std::string DataDir() const { return (dir_ / "data").string(); }
-    fs::path dir_;
+    testsupport::ScratchFolder scratch_{"render"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(Rendered, OffscreenScreenshotOfTheSandbox) {

@@ -1,11 +1,7 @@
 // The README's commands typed as they stand: the program is where the README says, every
 // whole example in it runs, and the command that the no-display message offers works.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +11,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/process.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -40,14 +37,7 @@ std::vector<std::string> Words(const std::string& line) {
 
 class Readme : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("springshot-readme-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "home");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { fs::create_directories(dir_ / "home"); }
 
     struct Result {
         int exitCode = -1;
@@ -56,38 +46,15 @@ protected:
     // Runs `words` in the test's folder, the first word being the program; saves go under the
     // test's folder, and `display` false hides every display.
     Result Run(std::vector<std::string> words, bool display = true) {
-        std::vector<char*> argv;
-        for (auto& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir_ / "home").string()};
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("XDG_DATA_HOME=", 0) == 0) continue;
-            if (!display && (v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
-                             v.rfind("SDL_VIDEODRIVER=", 0) == 0))
-                continue;
-            env.push_back(v);
-        }
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> drop = {"XDG_DATA_HOME"};
+        if (!display) drop.insert(drop.end(), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        test::Process::Options options;
+        options.env =
+            test::Process::Environment(drop, {"XDG_DATA_HOME=" + (dir_ / "home").string()});
+        options.dir = dir_.string();
         const fs::path err = dir_ / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t pid = 0;
         Result r;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        r.exitCode = test::Process().Run(std::move(words), "/dev/null", err, options);
         r.err = Slurp(err);
         return r;
     }
@@ -98,7 +65,8 @@ protected:
         return words;
     }
 
-    fs::path dir_;
+    testsupport::ScratchFolder scratch_{"readme"};
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(Readme, TheProgramIsWhereTheReadmeSaysItIs) {

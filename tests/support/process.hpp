@@ -1,6 +1,10 @@
 #pragma once
 // Child processes for whole-program tests: started from an argument vector (no shell), their
 // output sent to files, waited for or stopped.
+//
+//   test::Process game;
+//   game.Start({SPRINGSHOT_BINARY, "--headless", "--frames", "1"}, out, err);
+//   EXPECT_EQ(game.Wait(), 0);
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +13,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -17,29 +22,66 @@ namespace test {
 
 class Process {
 public:
+    // What a child starts with besides its arguments and output files.
+    struct Options {
+        // The whole environment; empty keeps this process's.
+        std::vector<std::string> env;
+        // The working folder; empty keeps this process's.
+        std::string dir;
+    };
+
     Process() = default;
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     Process(Process&& o) noexcept : pid_(o.pid_) { o.pid_ = -1; }
     ~Process() { Stop(); }
 
-    // False when the program could not be started.
-    bool Start(std::vector<std::string> args, const std::string& out, const std::string& err) {
+    // This process's environment less the variables named in `drop`, with `add` put first.
+    static std::vector<std::string> Environment(const std::vector<std::string>& drop,
+                                                const std::vector<std::string>& add = {}) {
+        std::vector<std::string> env = add;
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            bool dropped = false;
+            for (const std::string& name : drop)
+                dropped = dropped || v.rfind(name + "=", 0) == 0;
+            if (!dropped) env.push_back(v);
+        }
+        return env;
+    }
+
+    // False when the program could not be started. `out` and `err` are files to write
+    // ("/dev/null" to drop the output).
+    bool Start(std::vector<std::string> args, const std::string& out, const std::string& err,
+               const Options& options = {}) {
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        std::vector<std::string> env = options.env;
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        if (!options.dir.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0644);
-        const bool ok = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        const bool ok = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(),
+                                    env.empty() ? environ : envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         if (!ok) pid_ = -1;
         return ok;
+    }
+    // Starts the program and waits for it: its exit code, -1 when it could not be started.
+    int Run(std::vector<std::string> args, const std::string& out, const std::string& err,
+            const Options& options = {}) {
+        return Start(std::move(args), out, err, options) ? Wait() : -1;
     }
     // The exit code, or 128 + the signal that ended it.
     int Wait() {
@@ -49,13 +91,13 @@ public:
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    void Stop() { Kill(SIGTERM); }
-    // Sends the signal and waits for the end.
-    void Kill(int signal) {
-        if (pid_ <= 0) return;
+    // Sends `signal` and waits: the exit code as Wait() gives it.
+    int Kill(int signal) {
+        if (pid_ <= 0) return -1;
         kill(pid_, signal);
-        Wait();
+        return Wait();
     }
+    void Stop() { Kill(SIGTERM); }
 
 private:
     pid_t pid_ = -1;

@@ -15,7 +15,6 @@
 // It prints "listening on http://HOST:PORT" once it takes requests, and one line per request.
 
 #include <httplib.h>
-#include <stb_image_write.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -26,6 +25,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "test_picture.hpp"
 
 namespace {
 
@@ -78,13 +79,7 @@ std::string DrawPng(const json& p) {
             o[3] = 255;
         }
     }
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
-        },
-        &out, w, h, 4, px.data(), w * 4);
-    return out;
+    return test_pictures::EncodePng(w, h, px);
 }
 
 void Delay(const json& spec) {

@@ -2,6 +2,8 @@
 
 namespace CustomAnalytics {
 
+using L = IAnalyticsListener;
+
 void AnalyticsListenersCompact::AddListener(std::shared_ptr<IAnalyticsListener> listener) {
     if (listener) analyticsListeners.push_back(std::move(listener));
 }
@@ -9,22 +11,19 @@ void AnalyticsListenersCompact::AddListener(std::shared_ptr<IAnalyticsListener> 
 void AnalyticsListenersCompact::OnAdAvailabilityCheck(const std::string& adType,
                                                       const std::string& placement,
                                                       const std::string& result, bool connection) {
-    for (const auto& l : analyticsListeners)
-        l->OnAdAvailabilityCheck(adType, placement, result, connection);
+    Each(&L::OnAdAvailabilityCheck, adType, placement, result, connection);
 }
 
 void AnalyticsListenersCompact::OnVideoAdStared(const std::string& adType,
                                                 const std::string& placement,
                                                 const std::string& result, bool connection) {
-    for (const auto& l : analyticsListeners)
-        l->OnVideoAdStared(adType, placement, result, connection);
+    Each(&L::OnVideoAdStared, adType, placement, result, connection);
 }
 
 void AnalyticsListenersCompact::OnVideoAdWatched(const std::string& adType,
                                                  const std::string& placement,
                                                  const std::string& result, bool connection) {
-    for (const auto& l : analyticsListeners)
-        l->OnVideoAdWatched(adType, placement, result, connection);
+    Each(&L::OnVideoAdWatched, adType, placement, result, connection);
 }
 
 void AnalyticsListenersCompact::OnLevelStart(int levelNumber, const std::string& levelName,
@@ -32,23 +31,20 @@ void AnalyticsListenersCompact::OnLevelStart(int levelNumber, const std::string&
                                              int levelLoop, bool levelRandom,
                                              const std::string& levelType,
                                              const std::string& gameMode) {
-    for (const auto& l : analyticsListeners)
-        l->OnLevelStart(levelNumber, levelName, levelCount, levelDiff, levelLoop, levelRandom,
-                        levelType, gameMode);
+    Each(&L::OnLevelStart, levelNumber, levelName, levelCount, levelDiff, levelLoop, levelRandom,
+         levelType, gameMode);
 }
 
 void AnalyticsListenersCompact::OnLevelFinished(
     int levelNumber, const std::string& levelName, int levelCount, const std::string& levelDiff,
     int levelLoop, bool levelRandom, const std::string& levelType, const std::string& gameMode,
     const std::string& result, float time, float progress, int continuity) {
-    for (const auto& l : analyticsListeners)
-        l->OnLevelFinished(levelNumber, levelName, levelCount, levelDiff, levelLoop, levelRandom,
-                           levelType, gameMode, result, time, progress, continuity);
+    Each(&L::OnLevelFinished, levelNumber, levelName, levelCount, levelDiff, levelLoop, levelRandom,
+         levelType, gameMode, result, time, progress, continuity);
 }
 
 void AnalyticsListenersCompact::OnStatisticsUpgrade(const std::string& statistics) {
-    for (const auto& l : analyticsListeners)
-        l->OnStatisticsUpgrade(statistics);
+    Each(&L::OnStatisticsUpgrade, statistics);
 }
 
 }  // namespace CustomAnalytics

@@ -31,6 +31,13 @@ public:
     void OnStatisticsUpgrade(const std::string& statistics) override;
 
 private:
+    // Calls `report` on every member with the same arguments.
+    template <class... Params, class... Args>
+    void Each(void (IAnalyticsListener::*report)(Params...), const Args&... args) {
+        for (const auto& l : analyticsListeners)
+            ((*l).*report)(args...);
+    }
+
     std::vector<std::shared_ptr<IAnalyticsListener>> analyticsListeners;
 };
 

@@ -1,27 +1,13 @@
 #pragma once
 // Reports every event to the metrics SDK and sends its buffer at once, so that nothing waits
 // in memory for a crash to lose.
-#include "game/analytics/i_analytics_listener.hpp"
+#include "game/analytics/analytics_event_listener.hpp"
 
 namespace CustomAnalytics {
 
-class MetricsAnalyticsListener : public IAnalyticsListener {
-public:
-    void OnAdAvailabilityCheck(const std::string& adType, const std::string& placement,
-                               const std::string& result, bool connection) override;
-    void OnVideoAdStared(const std::string& adType, const std::string& placement,
-                         const std::string& result, bool connection) override;
-    void OnVideoAdWatched(const std::string& adType, const std::string& placement,
-                          const std::string& result, bool connection) override;
-    void OnLevelStart(int levelNumber, const std::string& levelName, int levelCount,
-                      const std::string& levelDiff, int levelLoop, bool levelRandom,
-                      const std::string& levelType, const std::string& gameMode) override;
-    void OnLevelFinished(int levelNumber, const std::string& levelName, int levelCount,
-                         const std::string& levelDiff, int levelLoop, bool levelRandom,
-                         const std::string& levelType, const std::string& gameMode,
-                         const std::string& result, float time, float progress,
-                         int continuity) override;
-    void OnStatisticsUpgrade(const std::string& statistics) override;
+class MetricsAnalyticsListener : public AnalyticsEventListener {
+protected:
+    void Send(const char* name, sdk::EventParams params) override;
 };
 
 }  // namespace CustomAnalytics

@@ -1,18 +1,12 @@
 #pragma once
 // Logs the events as app events of the social network, only once its SDK has started; events
 // before that are dropped, not queued. Level events carry the count of started levels only.
-#include "game/analytics/i_analytics_listener.hpp"
+#include "game/analytics/analytics_event_listener.hpp"
 
 namespace CustomAnalytics {
 
-class SocialAnalyticsListener : public IAnalyticsListener {
+class SocialAnalyticsListener : public AnalyticsEventListener {
 public:
-    void OnAdAvailabilityCheck(const std::string& adType, const std::string& placement,
-                               const std::string& result, bool connection) override;
-    void OnVideoAdStared(const std::string& adType, const std::string& placement,
-                         const std::string& result, bool connection) override;
-    void OnVideoAdWatched(const std::string& adType, const std::string& placement,
-                          const std::string& result, bool connection) override;
     void OnLevelStart(int levelNumber, const std::string& levelName, int levelCount,
                       const std::string& levelDiff, int levelLoop, bool levelRandom,
                       const std::string& levelType, const std::string& gameMode) override;
@@ -21,7 +15,9 @@ public:
                          const std::string& levelType, const std::string& gameMode,
                          const std::string& result, float time, float progress,
                          int continuity) override;
-    void OnStatisticsUpgrade(const std::string& statistics) override;
+
+protected:
+    void Send(const char* name, sdk::EventParams params) override;
 };
 
 }  // namespace CustomAnalytics

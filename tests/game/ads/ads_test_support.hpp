@@ -25,6 +25,7 @@
 #include "sdk/ads/mediation_sdk.hpp"
 #include "sdk/metrics/metrics.hpp"
 #include "sdk/social/social.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace ads_test {
 
@@ -64,10 +65,7 @@ protected:
         RegisterAnalyticsTypes(registry);
         RegisterAdsTypes(registry);
         registry.Register<ReleaseSettings>("ReleaseSettings");
-        root = std::filesystem::temp_directory_path() /
-               ("springshot_ads_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
+        root = scratch_.path();
         std::filesystem::create_directories(root / "assets" / "settings");
         std::filesystem::create_directories(root / "data");
         WriteRelease(kKey, kInterstitial, kRewarded, kBanner);
@@ -75,11 +73,7 @@ protected:
         Globals::BannersAllowed = true;
         AdsController::AD_DELAY = 30.0f;
     }
-    ~AdsWorld() override {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    ~AdsWorld() override { world.reset(); }
 
     void WriteRelease(const std::string& key, const std::string& interstitial,
                       const std::string& rewarded, const std::string& banner) {
@@ -134,6 +128,7 @@ protected:
 
     static constexpr double kFrame = 1.0 / 60.0;
     engine::Registry registry;
+    testsupport::ScratchFolder scratch_{"ads"};
     std::filesystem::path root;
     std::unique_ptr<engine::World> world;
 };

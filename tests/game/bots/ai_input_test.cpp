@@ -27,6 +27,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "game/bots/bot_tuning.hpp"
 #include "game/bots/register_bots_types.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/car_fixture.hpp"
@@ -593,3 +594,37 @@ TEST(AIInputAuthoredTest, EachCopyOfABotCarTemplateDrivesItsOwnCar) {
 }
 
 }  // namespace
+
+TEST(AIInputTuningTest, APathsOwnPaceAndAimReplaceTheCarsThenTheRhythmVariesThem) {
+    engine::Random::InitState(5);
+    BotWorld w;
+    w.Ground();
+    engine::TrackPath& tuned = w.Line({0, kRestHeight, 0}, {0, 0, 20});
+    BotTuning* tuning = tuned.gameObject().AddComponent<BotTuning>();
+    tuning->FlickingTime = 0.5f;
+    tuning->FlickingDelay = 0.25f;
+    tuning->MoveDelay = 0.75f;
+    tuning->ErrorVector = {0.4f, 0, 0.3f};
+    engine::TrackPath& plain = w.Line({6, kRestHeight, 0}, {0, 0, 20});
+
+    AIInput& a = w.Bot({0, kRestHeight, 0});
+    AIInput& b = w.Bot({6, kRestHeight, 0});
+    b.FlickingTime = 0.9f;
+    b.ErrorVector = {1, 0, 1};
+    // As the race controller does: the path right after the car is made, before its first frame.
+    a.SetPath(&tuned);
+    b.SetPath(&plain);
+    EXPECT_EQ(a.FlickingTime, 0.5f);
+    EXPECT_EQ(a.FlickingDelay, 0.25f);
+    EXPECT_EQ(a.MoveDelay, 0.75f);
+    EXPECT_EQ(a.ErrorVector, Vector3(0.4f, 0, 0.3f));
+    EXPECT_EQ(b.FlickingTime, 0.9f) << "a path without tuning leaves the car's own";
+    EXPECT_EQ(b.ErrorVector, Vector3(1, 0, 1));
+
+    w.Steps(1);
+    EXPECT_GE(a.FlickingTime, 0.5f * 0.8f - 1e-6f);
+    EXPECT_LE(a.FlickingTime, 0.5f * 1.2f + 1e-6f);
+    EXPECT_GE(a.FlickingDelay, 0.25f * 0.8f - 1e-6f);
+    EXPECT_LE(a.FlickingDelay, 0.25f * 1.2f + 1e-6f);
+    EXPECT_EQ(a.MoveDelay, 0.75f);
+}

@@ -1,7 +1,6 @@
 // Text requests and picture downloads through the real transfer code against a local server.
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <chrono>
 #include <thread>
@@ -11,6 +10,7 @@
 #include "game/houseads/little_http_network_requester.hpp"
 #include "house_ads_fixture.hpp"
 #include "support/local_server.hpp"
+#include "test_picture.hpp"
 
 namespace {
 
@@ -28,17 +28,6 @@ public:
         received.push_back(std::move(response));
     }
 };
-
-std::string Png(int w, int h) {
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 200);
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* ctx, void* data, int size) {
-            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
-        },
-        &out, w, h, 4, pixels.data(), w * 4);
-    return out;
-}
 
 class RequesterTest : public test::HouseAdsWorld {
 protected:
@@ -59,10 +48,10 @@ protected:
             res.set_content("{}", "application/json");
         });
         local_.server.Get("/ad.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(Png(40, 20), "image/png");
+            res.set_content(test_pictures::FlatPng(40, 20), "image/png");
         });
         local_.server.Get("/huge.png", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(Png(300, 300), "image/png");
+            res.set_content(test_pictures::FlatPng(300, 300), "image/png");
         });
         local_.server.Get("/text.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>not a picture</html>", "text/html");

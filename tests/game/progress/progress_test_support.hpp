@@ -17,6 +17,7 @@
 #include "engine/core/world.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/register_progress_types.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace progress_test {
 
@@ -62,21 +63,14 @@ protected:
     ProgressTest() {
         engine::RegisterCoreTypes(registry);
         RegisterProgressTypes(registry);
-        root = std::filesystem::temp_directory_path() /
-               ("springshot_progress_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
+        root = scratch_.path();
         data = root / "data";
         assets = root / "assets";
         std::filesystem::create_directories(data);
         std::filesystem::create_directories(assets);
         StartApp();
     }
-    ~ProgressTest() override {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    ~ProgressTest() override { world.reset(); }
 
     // A new world over the same storage folder, as when the app is started again.
     void StartApp() {
@@ -98,6 +92,7 @@ protected:
     }
 
     engine::Registry registry;
+    testsupport::ScratchFolder scratch_{"progress"};
     std::filesystem::path root, data, assets;
     std::unique_ptr<engine::World> world;
 };

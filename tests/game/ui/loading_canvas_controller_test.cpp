@@ -17,6 +17,7 @@
 #include "engine/ui/register_ui_types.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/register_ui_types.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -38,10 +39,7 @@ const char* kBootScene = R"({"objects": [
 class LoadingCanvasControllerTest : public ::testing::Test {
 protected:
     LoadingCanvasControllerTest() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("springshot-loader-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = scratch_.path();
         Write("scenes/boot.json", kBootScene);
         Write("scenes/a.json", R"({"objects": [{"name": "A"}]})");
         Write("scenes/b.json", R"({"objects": [{"name": "B"}]})");
@@ -58,12 +56,8 @@ protected:
     ~LoadingCanvasControllerTest() override {
         LoadingCanvasController::OnSceneChange.Unregister(this, this);
         world_.reset();
-        std::filesystem::remove_all(dir_);
     }
-    void Write(const std::string& path, const std::string& text) {
-        std::filesystem::create_directories((dir_ / path).parent_path());
-        std::ofstream(dir_ / path) << text;
-    }
+    void Write(const std::string& path, const std::string& text) { scratch_.Write(path, text); }
     LoadingCanvasController* Boot() {
         EXPECT_FALSE(world_->LoadScene("scenes/boot.json"));
         return LoadingCanvasController::instance();
@@ -83,6 +77,7 @@ protected:
         return alphas;
     }
 
+    testsupport::ScratchFolder scratch_{"loader"};
     std::filesystem::path dir_;
     engine::Registry registry_;
     std::unique_ptr<engine::World> world_;

@@ -23,6 +23,7 @@
 #include "game/progress/register_progress_types.hpp"
 #include "game/progress/user_preferences.hpp"
 #include "game/ui/register_ui_types.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace screens_test {
 
@@ -38,20 +39,13 @@ protected:
         RegisterProgressTypes(registry);
         RegisterFoundationTypes(registry);
         RegisterUiTypes(registry);
-        root = std::filesystem::temp_directory_path() /
-               ("springshot_screens_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
+        root = scratch_.path();
         data = root / "data";
         assets = root / "assets";
         std::filesystem::create_directories(data);
         StartApp();
     }
-    ~ScreensTest() override {
-        world.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
+    ~ScreensTest() override { world.reset(); }
 
     // A new world over the same folders, as when the app starts again.
     void StartApp() {
@@ -86,6 +80,7 @@ protected:
     PlayerData RecordOnDisk() const { return UserPreferences::Decode(RecordBytes(), "Hv7nRx2c"); }
 
     engine::Registry registry;
+    testsupport::ScratchFolder scratch_{"screens"};
     std::filesystem::path root, data, assets;
     std::unique_ptr<engine::World> world;
 };

@@ -1,0 +1,84 @@
+// The autopilot's human side: a poor player reacts and drags slower than a good one, and a seed
+// replays the same hand.
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "app/autopilot.hpp"
+#include "app/type_registry.hpp"
+#include "engine/anim/animator_system.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/tween/tween_system.hpp"
+#include "engine/ui/event_system.hpp"
+#include "game/car/car_controller.hpp"
+#include "game/car/i_car_input.hpp"
+#include "game/progress/progress_settings.hpp"
+#include "support/scratch_folder.hpp"
+
+namespace {
+
+// Game time of the player's first flick on the first level, with the autopilot at `skill`.
+float FirstFlick(float skill, std::uint64_t seed) {
+    engine::Registry registry;
+    app::RegisterAllTypes(registry);
+    const testsupport::ScratchFolder data("skill");
+    float at = -1.0f;
+    {
+        engine::World world(
+            registry, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
+            engine::WorldOptions{.simulatedClock = true, .assetsRoot = SPRINGSHOT_ASSETS});
+        ProgressSettings::Configure(world, data.path());
+        auto* input = world.AddSystem(std::make_unique<engine::Input>());
+        world.AddSystem(std::make_unique<engine::ui::EventSystem>());
+        app::Autopilot::Settings settings;
+        settings.skill = skill;
+        settings.seed = seed;
+        input->AddSource(std::make_unique<app::Autopilot>(settings));
+        world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+        world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
+        world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
+        EXPECT_FALSE(world.LoadScene("scenes/levels/level_01.json"));
+        for (int frame = 0; frame < 600 && at < 0.0f; ++frame) {
+            world.Frame();
+            for (CarController* car : world.FindObjectsOfType<CarController>()) {
+                const ICarInput* in = car->input.get();
+                if (in && !in->BotInput() && car->flickTime > 0.0f) at = car->flickTime;
+            }
+        }
+    }
+    return at;
+}
+
+TEST(AutopilotSkillTest, APoorPlayerFlicksLaterThanAGoodOne) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        const float good = FirstFlick(1.0f, seed);
+        const float poor = FirstFlick(0.0f, seed);
+        ASSERT_GT(good, 0.0f) << "seed " << seed;
+        ASSERT_GT(poor, 0.0f) << "seed " << seed;
+        // Reaction 0.3 s and a 0.2 s drag against 0.9 s and 0.45 s, each reaction within 30 %.
+        EXPECT_LT(good, 1.0f) << "seed " << seed;
+        EXPECT_GT(poor, 1.0f) << "seed " << seed;
+        EXPECT_GT(poor - good, 0.35f) << "seed " << seed;
+    }
+}
+
+TEST(AutopilotSkillTest, ASeedReplaysTheSameHand) {
+    EXPECT_EQ(FirstFlick(0.5f, 7), FirstFlick(0.5f, 7));
+}
+
+TEST(AutopilotSkillTest, SkillScalesBetweenThePoorAndTheGoodEndAndStaysWithinThem) {
+    struct Case {
+        float skill, expected;
+    };
+    for (const Case& c : {Case{0.0f, 0.9f}, Case{1.0f, 0.3f}, Case{0.5f, 0.6f}, Case{-1.0f, 0.9f},
+                          Case{2.0f, 0.3f}}) {
+        app::Autopilot::Settings s;
+        s.skill = c.skill;
+        EXPECT_NEAR(s.Scaled(s.slowReaction, s.quickReaction), c.expected, 1e-5f) << c.skill;
+    }
+}
+
+}  // namespace
