@@ -14,6 +14,7 @@
 #include "game/audio/register_audio_types.hpp"
 #include "game/bots/register_bots_types.hpp"
 #include "game/car/register_car_types.hpp"
+#include "game/effects/register_effects_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/hazards/register_hazards_types.hpp"
 #include "game/houseads/register_houseads_types.hpp"
@@ -40,6 +41,7 @@ void RegisterAllTypes(engine::Registry& registry) {
     RegisterRaceTypes(registry);
     RegisterProgressTypes(registry);
     RegisterAudioTypes(registry);
+    RegisterEffectsTypes(registry);
     RegisterUiTypes(registry);
     RegisterHouseadsTypes(registry);
     RegisterAnalyticsTypes(registry);

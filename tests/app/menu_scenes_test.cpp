@@ -28,6 +28,7 @@
 #include "game/progress/user_preferences.hpp"
 #include "game/ui/ui_skins_list.hpp"
 #include "support/scratch_folder.hpp"
+#include "support/taps.hpp"
 
 namespace {
 
@@ -66,11 +67,7 @@ protected:
     }
     void TapOn(const engine::GameObject& object) {
         const auto at = object.GetComponent<engine::ui::RectTransform>()->GetScreenRect().center();
-        using K = engine::InputEvent::Kind;
-        input_->Enqueue(engine::InputEvent::Pointer(K::PointerDown, 0, at));
-        Frames(1);
-        input_->Enqueue(engine::InputEvent::Pointer(K::PointerUp, 0, at));
-        Frames(1);
+        testsupport::Tap(*input_, at, [this] { Frames(1); });
     }
     const engine::GameObject& Button(const std::string& name) {
         for (engine::ui::Button* b : world_->FindObjectsOfType<engine::ui::Button>())

@@ -44,6 +44,7 @@
 #include "game/ui/ui_level_failed.hpp"
 #include "game/ui/ui_tutorial.hpp"
 #include "support/scratch_folder.hpp"
+#include "support/taps.hpp"
 
 namespace {
 
@@ -103,18 +104,10 @@ public:
     }
 
     void Tap(engine::Vector2 at) {
-        using K = engine::InputEvent::Kind;
-        input_->Enqueue(engine::InputEvent::Pointer(K::PointerDown, 0, at));
-        Frames(1);
-        input_->Enqueue(engine::InputEvent::Pointer(K::PointerUp, 0, at));
-        Frames(1);
+        testsupport::Tap(*input_, at, [this] { Frames(1); });
     }
     void PressBack() {
-        using K = engine::InputEvent::Kind;
-        input_->Enqueue(engine::InputEvent::Key(K::KeyDown, engine::KeyCode::Escape));
-        Frames(1);
-        input_->Enqueue(engine::InputEvent::Key(K::KeyUp, engine::KeyCode::Escape));
-        Frames(1);
+        testsupport::PressKey(*input_, engine::KeyCode::Escape, [this] { Frames(1); });
     }
 
     // The first level under way: the tutorial showing, then dismissed by a tap in the sky.
@@ -126,6 +119,13 @@ public:
         const engine::Screen& screen = engine::Screen::Of(*world_);
         Tap({screen.width() * 0.5f, screen.height() * 0.9f});
         Seconds(1.0);
+    }
+    // A back-key listener below every screen, as the one underneath a panel would be; counts
+    // the presses that reach it.
+    void ListenBelow(int& presses) {
+        engine::GameObject* under = world_->CreateGameObject("Underneath");
+        under->AddComponent<BackActionListener>()->onBackAction.AddListener(
+            [&presses] { ++presses; });
     }
     CarController* Car(bool bot) {
         for (CarController* car : world_->FindObjectsOfType<CarController>()) {
@@ -185,10 +185,8 @@ TEST_P(ScreensBackKey, DoesWhatAPlayerExpects) {
     GameWorld game(1080, 2400);
     game.StartLevel();
     game.DismissTutorial();
-    // A listener below every screen, as the one underneath a panel would be.
     int below = 0;
-    engine::GameObject* under = game.world().CreateGameObject("Underneath");
-    under->AddComponent<BackActionListener>()->onBackAction.AddListener([&below] { ++below; });
+    game.ListenBelow(below);
     c.open(game);
     game.Seconds(0.2);
     game.PressBack();
@@ -215,8 +213,7 @@ TEST(ScreensBackKeyAfter, TheFailedPanelGivesTheKeyBackWhenItIsGone) {
     game.StartLevel();
     game.DismissTutorial();
     int below = 0;
-    engine::GameObject* under = game.world().CreateGameObject("Underneath");
-    under->AddComponent<BackActionListener>()->onBackAction.AddListener([&below] { ++below; });
+    game.ListenBelow(below);
     game.LoseTheCar();
     game.Seconds(0.5);
     ASSERT_NE(game.world().FindObjectOfType<UI_LevelFailed>(), nullptr);

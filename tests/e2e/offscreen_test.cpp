@@ -225,9 +225,10 @@ TEST_F(Rendered, TheUiGalleryDrawsBarsButtonsSpritesTextAndAFadedGroup) {
         // White at half opacity over the background: a nested group at 0.5 inside one that
         // fades out over ten minutes, so the run's own seconds hardly show.
         {"faded group", 418, 870, {138, 140, 150}},
-        // The gold skin's icon, as the icon renderer draws it: a shaded side under a sunlit top.
-        {"sprite: the car's side", 445, 251, {212, 166, 0}},
-        {"sprite: its sunlit top, upright above the side", 459, 221, {253, 197, 0}},
+        // The gold skin's icon, as the icon renderer draws the toy car: the palette's gold on the
+        // body, its black on the roof above it.
+        {"sprite: the car's gold body", 480, 249, {255, 216, 55}},
+        {"sprite: its black roof, upright above the body", 466, 228, {38, 38, 39}},
         {"sprite: a transparent corner", 400, 180, background},
         {"radial fill, lower-left quarter", 50, 910, {255, 217, 26}},
         {"radial fill, empty lower-right quarter", 111, 915, background},

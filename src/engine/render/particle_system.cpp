@@ -12,20 +12,6 @@ namespace engine {
 
 namespace {
 
-float InRange(const Vector2& range) {
-    return range.x == range.y
-               ? range.x
-               : Random::Range(std::min(range.x, range.y), std::max(range.x, range.y));
-}
-
-Vector3 RandomUnitVector() {
-    // Uniform on the sphere: height uniform in [-1, 1], angle uniform.
-    const float z = Random::Range(-1.0f, 1.0f);
-    const float a = Random::Range(0.0f, 6.2831853f);
-    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return {r * std::cos(a), r * std::sin(a), z};
-}
-
 Color Mix(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
@@ -75,6 +61,31 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     return false;
 }
 
+float ParticleSystem::Draw(float lo, float hi) {
+    if (randomSeed == 0) return Random::Range(lo, hi);
+    if (rng_ == 0) rng_ = static_cast<std::uint64_t>(randomSeed);
+    // splitmix64: a stream of this effect's own.
+    std::uint64_t z = (rng_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    const float u = static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+    return lo + (hi - lo) * u;
+}
+
+float ParticleSystem::InRange(const Vector2& range) {
+    return range.x == range.y ? range.x
+                              : Draw(std::min(range.x, range.y), std::max(range.x, range.y));
+}
+
+Vector3 ParticleSystem::RandomUnitVector() {
+    // Uniform on the sphere: height uniform in [-1, 1], angle uniform.
+    const float z = Draw(-1.0f, 1.0f);
+    const float a = Draw(0.0f, 6.2831853f);
+    const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    return {r * std::cos(a), r * std::sin(a), z};
+}
+
 Color ParticleSystem::ColorAt(const Particle& p) const {
     return Mix(startColor, endColor,
                p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f);
@@ -96,18 +107,18 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitOne() {
     if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
-    Vector3 dir;
-    Vector3 offset;
+    Vector3 dir(0.0f, 0.0f, 1.0f);
+    Vector3 offset(0.0f);
     switch (shape) {
         case ParticleShape::Cone: {
             // A direction within the cone about +z, and a start point on the disc across it.
             const float half = std::clamp(shapeAngle, 0.0f, 90.0f) * kDeg2Rad;
             const float cosMax = std::cos(half);
-            const float z = Random::Range(cosMax, 1.0f);
-            const float a = Random::Range(0.0f, 6.2831853f);
+            const float z = Draw(cosMax, 1.0f);
+            const float a = Draw(0.0f, 6.2831853f);
             const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
             dir = {r * std::cos(a), r * std::sin(a), z};
-            const float d = shapeRadius * std::sqrt(Random::value());
+            const float d = shapeRadius * std::sqrt(Draw(0.0f, 1.0f));
             offset = {d * std::cos(a), d * std::sin(a), 0.0f};
             break;
         }
@@ -115,7 +126,7 @@ void ParticleSystem::EmitOne() {
         case ParticleShape::Hemisphere:
             dir = RandomUnitVector();
             if (shape == ParticleShape::Hemisphere) dir.z = std::abs(dir.z);
-            offset = dir * (shapeRadius * std::cbrt(Random::value()));
+            offset = dir * (shapeRadius * std::cbrt(Draw(0.0f, 1.0f)));
             break;
     }
     Particle p;

@@ -11,6 +11,7 @@
 //    "bursts": [{"time": 0, "count": 20}], "startSpeed": [1, 3], "stopAction": "Destroy"}
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -93,6 +94,10 @@ public:
     ParticleStopAction stopAction = ParticleStopAction::None;
     // Null draws soft white discs tinted by the particle colours.
     std::shared_ptr<Material> material;
+    // 0 draws from the engine's shared random source. Any other value gives the effect a stream
+    // of its own, so an effect that is only for looks never shifts the game's random draws and a
+    // seeded run plays the same with or without it.
+    int randomSeed = 0;
 
     // ---- control
     void Play(bool withChildren = true);
@@ -141,6 +146,7 @@ public:
         v.Field("maxParticles", maxParticles);
         v.Field("stopAction", stopAction);
         v.Field("material", material);
+        v.Field("randomSeed", randomSeed);
         v.Operation("Play", &ParticleSystem::PlayAll);
         v.Operation("Stop", &ParticleSystem::StopAll);
     }
@@ -152,6 +158,9 @@ private:
     void ForEach(bool withChildren, F&& f);
     void EmitOne();
     void Step(float dt);
+    float Draw(float lo, float hi);
+    float InRange(const Vector2& range);
+    Vector3 RandomUnitVector();
 
     std::vector<Particle> particles_;
     bool playing_ = false;
@@ -161,6 +170,7 @@ private:
     float delayLeft_ = 0.0f;
     float rateCarry_ = 0.0f;
     std::vector<bool> burstFired_;
+    std::uint64_t rng_ = 0;
 };
 
 }  // namespace engine

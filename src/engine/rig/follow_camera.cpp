@@ -1,10 +1,20 @@
 #include "engine/rig/follow_camera.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/render/camera.hpp"
 
 namespace engine {
+
+namespace {
+
+// Nearer than this to the pivot the camera would sit inside the car.
+constexpr float kMinReach = 0.8f;
+
+}  // namespace
 
 Vector3 FollowCamera::DesiredPosition() const {
     const Transform* target = Follow.get();
@@ -20,12 +30,33 @@ Vector3 FollowCamera::DesiredPosition() const {
     return target->position() + offset;
 }
 
+Quaternion FollowCamera::Framing(const Vector3& to) const {
+    Quaternion look = LookRotation(to, kVectorUp);
+    const Transform* follow = Follow.get();
+    if (frameAt < 0.0f || !follow) return look;
+    const Camera* camera = GetComponent<Camera>();
+    const float fov = (camera ? camera->fieldOfView : 60.0f) * kDeg2Rad;
+    // Heading of the aim, then the tilt that puts the follow target at frameAt of the height.
+    const Vector3 flat(to.x, 0.0f, to.z);
+    if (glm::length(flat) < 1e-4f) return look;
+    const Vector3 heading = glm::normalize(flat);
+    const Vector3 c = follow->position() - transform().position();
+    const float along = glm::dot(c, heading);
+    if (along < 1e-3f) return look;  // the target is beside or behind: plain aim
+    const float elevation = std::atan2(c.y, along);
+    const float onScreen =
+        std::atan((2.0f * std::clamp(frameAt, 0.0f, 1.0f) - 1.0f) * std::tan(0.5f * fov));
+    const float pitchDown = onScreen - elevation;
+    const Vector3 dir = heading * std::cos(pitchDown) - kVectorUp * std::sin(pitchDown);
+    return LookRotation(dir, kVectorUp);
+}
+
 void FollowCamera::Aim(float dt) {
     const Transform* target = LookAt.get();
     if (!target) return;
     const Vector3 to = target->position() + lookAtOffset - transform().position();
     if (glm::length(to) < 1e-5f) return;
-    const Quaternion desired = LookRotation(to, kVectorUp);
+    const Quaternion desired = Framing(to);
     if (lookAtDamping <= 0.0f || dt < 0.0f) {
         transform().SetRotation(desired);
         return;
@@ -35,41 +66,113 @@ void FollowCamera::Aim(float dt) {
     transform().SetRotation(glm::slerp(transform().rotation(), desired, t));
 }
 
+Vector3 FollowCamera::Unobstructed(const Vector3& wanted, float dt) {
+    obstructed_ = false;
+    const Transform* target = Follow.get();
+    if (!target || collisionLayers.value == 0) return wanted;
+    PhysicsWorld* physics = world().GetSystem<PhysicsWorld>();
+    if (!physics) return wanted;
+    const Vector3 pivot = target->position() + kVectorUp * collisionPivotHeight;
+    const Vector3 toWanted = wanted - pivot;
+    const float distance = glm::length(toWanted);
+    if (distance < 1e-4f) return wanted;
+    const Vector3 dir = toWanted / distance;
+    // A ray down the middle and four round it at the camera's radius: a thin sweep of its size.
+    Vector3 side = glm::cross(kVectorUp, dir);
+    side = glm::length(side) > 1e-4f ? glm::normalize(side) : kVectorRight;
+    const Vector3 up = glm::cross(dir, side);
+    const float r = std::max(0.0f, collisionRadius);
+    const Vector3 starts[] = {Vector3(0.0f), side * r, -side * r, up * r, -up * r};
+    float allowed = distance;
+    for (const Vector3& s : starts) {
+        RaycastHit hit;
+        if (physics->Raycast(pivot + s, dir, hit, distance + r, collisionLayers,
+                             QueryTriggerInteraction::Ignore))
+            allowed = std::min(allowed, hit.distance - r);
+    }
+    allowed = std::max(allowed, std::min(kMinReach, distance));
+    // Pulled in at once; let back out gently, so a pillar that slides past does not make it jump.
+    if (reach_ < 0.0f || allowed < reach_ || dt < 0.0f || collisionRecovery <= 0.0f) {
+        reach_ = allowed;
+    } else {
+        const float t = 1.0f - std::exp(-dt / collisionRecovery * 3.0f);
+        reach_ += (allowed - reach_) * t;
+    }
+    obstructed_ = reach_ < distance - 1e-3f;
+    return obstructed_ ? pivot + dir * reach_ : wanted;
+}
+
+void FollowCamera::Shake(float amplitude, float seconds) {
+    if (seconds <= 0.0f || amplitude <= 0.0f) return;
+    const float now = shakeSeconds_ > 0.0f ? shakeAmplitude_ * shakeLeft_ / shakeSeconds_ : 0.0f;
+    if (amplitude < now) return;
+    shakeAmplitude_ = amplitude;
+    shakeSeconds_ = shakeLeft_ = seconds;
+}
+
+Vector3 FollowCamera::ShakeOffset() const {
+    if (shakeLeft_ <= 0.0f || shakeSeconds_ <= 0.0f) return Vector3(0.0f);
+    const float fade = shakeLeft_ / shakeSeconds_;
+    const float a = shakeAmplitude_ * fade * fade;
+    // Two unrelated wobbles across the view; from the clock, so it draws no random numbers.
+    const float t = shakeSeconds_ - shakeLeft_;
+    const float x = std::sin(t * 71.0f) * 0.7f + std::sin(t * 113.0f + 1.3f) * 0.3f;
+    const float y = std::sin(t * 89.0f + 0.7f) * 0.7f + std::sin(t * 131.0f + 2.1f) * 0.3f;
+    return (transform().right() * x + transform().up() * y) * a;
+}
+
 void FollowCamera::SnapToTargets() {
-    if (Follow) transform().SetPosition(DesiredPosition());
+    if (Follow) {
+        free_ = DesiredPosition();
+        reach_ = -1.0f;
+        transform().SetPosition(Unobstructed(free_, -1.0f));
+    }
     velocity_ = Vector3(0.0f);
     Aim(-1.0f);
+    placed_ = transform().position();
 }
 
 void FollowCamera::LateUpdate() {
+    // The shake of the last frame comes off first: nothing below should follow it.
+    transform().SetPosition(transform().position() - shakeOffset_);
+    shakeOffset_ = Vector3(0.0f);
+    // Moved from outside since the last frame (a cut, a test): damp on from there.
+    if (transform().position() != placed_) free_ = transform().position();
     const bool hasFollow = static_cast<bool>(Follow);
     const bool hasLookAt = static_cast<bool>(LookAt);
+    const float dt = world().time().deltaTime;
     // The first target is framed at once: the camera should not fly in from where it was
     // authored.
     if ((hasFollow && !hadFollow_) || (hasLookAt && !hadLookAt_ && !hasFollow)) {
         hadFollow_ = hasFollow;
         hadLookAt_ = hasLookAt;
         SnapToTargets();
-        return;
-    }
-    if (hasLookAt && !hadLookAt_) Aim(-1.0f);
-    hadFollow_ = hasFollow;
-    hadLookAt_ = hasLookAt;
-    const float dt = world().time().deltaTime;
-    if (hasFollow) {
-        const Vector3 desired = DesiredPosition();
-        Vector3 p = transform().position();
-        for (int i = 0; i < 3; ++i) {
-            if (positionDamping[i] <= 0.0f) {
-                p[i] = desired[i];
-                velocity_[i] = 0.0f;
-            } else {
-                p[i] = SmoothDamp(p[i], desired[i], velocity_[i], positionDamping[i], dt);
+    } else {
+        if (hasLookAt && !hadLookAt_) Aim(-1.0f);
+        hadFollow_ = hasFollow;
+        hadLookAt_ = hasLookAt;
+        if (hasFollow) {
+            const Vector3 desired = DesiredPosition();
+            Vector3 p = free_;
+            for (int i = 0; i < 3; ++i) {
+                if (positionDamping[i] <= 0.0f) {
+                    p[i] = desired[i];
+                    velocity_[i] = 0.0f;
+                } else {
+                    p[i] = SmoothDamp(p[i], desired[i], velocity_[i], positionDamping[i], dt);
+                }
             }
+            free_ = p;
+            transform().SetPosition(Unobstructed(free_, dt));
         }
-        transform().SetPosition(p);
+        Aim(dt);
     }
-    Aim(dt);
+    placed_ = transform().position();
+    if (shakeLeft_ > 0.0f) {
+        shakeOffset_ = ShakeOffset();
+        transform().SetPosition(transform().position() + shakeOffset_);
+        shakeLeft_ = std::max(0.0f, shakeLeft_ - std::max(0.0f, dt));
+    }
 }
 
 }  // namespace engine

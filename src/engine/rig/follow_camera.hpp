@@ -5,8 +5,15 @@
 // target it keeps its rotation. The first target it gets is framed at once; a later change of
 // target glides over with the damping.
 //
+// With `frameAt` the aim also tilts so that the follow target sits at that height of the screen
+// (0 the bottom edge, 1 the top), whatever the screen's shape: the camera's vertical field of
+// view is what fixes it. With `collisionLayers` the camera never goes inside a collider on them:
+// a few rays from the target to the wanted spot pull it in front of whatever is in the way, and
+// it eases back out once the way is clear. `Shake` jolts it for a moment, on top of all that.
+//
 //   {"type": "FollowCamera", "followOffset": [0, 6, -9], "offsetSpace": "World",
-//    "positionDamping": [0.3, 0.3, 0.3], "lookAtDamping": 0.15}
+//    "positionDamping": [0.3, 0.3, 0.3], "lookAtDamping": 0.15, "frameAt": 0.3,
+//    "collisionLayers": ["Ground", "Trap"], "collisionRadius": 0.3}
 
 #include <array>
 #include <string_view>
@@ -42,11 +49,27 @@ public:
     Vector3 lookAtOffset{0.0f};
     // Seconds the aim takes to catch up; 0 turns at once.
     float lookAtDamping = 0.15f;
+    // Screen height (0..1 from the bottom) the follow target is framed at; negative aims
+    // straight at the look-at point.
+    float frameAt = -1.0f;
+    // Colliders the camera stays out of; none by default.
+    LayerMask collisionLayers;
+    // How far the camera keeps from them.
+    float collisionRadius = 0.3f;
+    // The rays start this high above the follow target, so the ground it stands on is no wall.
+    float collisionPivotHeight = 0.6f;
+    // Seconds it takes to ease back out once nothing is in the way.
+    float collisionRecovery = 0.4f;
 
     // Where the camera wants to be for the current follow target (its own position without one).
     Vector3 DesiredPosition() const;
     // Puts the camera at the framing at once, without damping.
     void SnapToTargets();
+    // Shakes the camera by up to `amplitude` units, dying away over `seconds`; a stronger shake
+    // than the one running replaces it.
+    void Shake(float amplitude, float seconds);
+    // Whether the last frame pulled the camera in because something stood in the way.
+    bool obstructed() const { return obstructed_; }
 
     void LateUpdate() override;
 
@@ -59,11 +82,32 @@ public:
         v.Field("positionDamping", positionDamping);
         v.Field("lookAtOffset", lookAtOffset);
         v.Field("lookAtDamping", lookAtDamping);
+        v.Field("frameAt", frameAt);
+        v.Field("collisionLayers", collisionLayers);
+        v.Field("collisionRadius", collisionRadius);
+        v.Field("collisionPivotHeight", collisionPivotHeight);
+        v.Field("collisionRecovery", collisionRecovery);
     }
 
 private:
     void Aim(float dt);
+    // The rotation that frames the targets from where the camera stands now.
+    Quaternion Framing(const Vector3& to) const;
+    // The wanted spot moved in front of anything in the way.
+    Vector3 Unobstructed(const Vector3& wanted, float dt);
+    Vector3 ShakeOffset() const;
 
+    // Where the camera would be with nothing in the way and no shake: what the damping follows.
+    Vector3 free_{0.0f};
+    // Where this component last put the camera, shake aside.
+    Vector3 placed_{0.0f};
+    Vector3 shakeOffset_{0.0f};
+    float shakeAmplitude_ = 0.0f;
+    float shakeSeconds_ = 0.0f;
+    float shakeLeft_ = 0.0f;
+    // How far from the pivot the camera may be; grows back after an obstruction.
+    float reach_ = -1.0f;
+    bool obstructed_ = false;
     Vector3 velocity_{0.0f};
     bool hadFollow_ = false;
     bool hadLookAt_ = false;

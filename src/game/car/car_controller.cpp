@@ -83,6 +83,7 @@ void CarController::OnFlick(engine::Vector3 strength) {
     const engine::Vector3 flick =
         engine::RotateAroundUp(forward, HeadingOf(strength)) * glm::length(strength);
     m->OnFlick(flick);
+    lastFlickStrength_ = glm::length(strength);
     if (CarVisuals* v = visuals.get()) {
         v->OnFlick();
         v->SetPointerState(false);

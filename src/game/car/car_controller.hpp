@@ -48,6 +48,8 @@ public:
     float FlickDelay() const;
     // On the ground and slow enough to be pushed.
     bool CanFlick() const;
+    // How hard the last flick was, 0 to 1.
+    float lastFlickStrength() const { return lastFlickStrength_; }
 
     void OnInputStart();
     void OnInputUpdate(engine::Vector3 strength);
@@ -91,4 +93,7 @@ public:
         v.Operation("Destroy", &CarController::Destroy);
         v.Operation("SetInputState", &CarController::SetInputState);
     }
+
+private:
+    float lastFlickStrength_ = 0.0f;
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/image.hpp"
 #include "game/ui/ui_audio_switch.hpp"
 #include "screens_test_support.hpp"
+#include "support/taps.hpp"
 
 namespace {
 
@@ -42,11 +43,7 @@ protected:
         Frames(1);
     }
     void Tap(engine::Vector2 at) {
-        using K = engine::InputEvent::Kind;
-        input_->Enqueue(engine::InputEvent::Pointer(K::PointerDown, 0, at));
-        Frames(1);
-        input_->Enqueue(engine::InputEvent::Pointer(K::PointerUp, 0, at));
-        Frames(1);
+        testsupport::Tap(*input_, at, [this] { Frames(1); });
     }
     float Alpha(const char* name) {
         for (engine::ui::Image* image : world->FindObjectsOfType<engine::ui::Image>())

@@ -12,6 +12,7 @@
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/ui_main_menu.hpp"
 #include "screens_test_support.hpp"
+#include "support/taps.hpp"
 
 namespace {
 
@@ -70,11 +71,7 @@ protected:
         world->AddSystem(std::make_unique<engine::ui::EventSystem>());
     }
     void Tap(engine::Vector2 at) {
-        using K = engine::InputEvent::Kind;
-        input_->Enqueue(engine::InputEvent::Pointer(K::PointerDown, 0, at));
-        Frames(1);
-        input_->Enqueue(engine::InputEvent::Pointer(K::PointerUp, 0, at));
-        Frames(1);
+        testsupport::Tap(*input_, at, [this] { Frames(1); });
     }
     // Root objects of every loaded scene, by name.
     std::vector<std::string> Roots() const {

@@ -1,0 +1,191 @@
+// The game in a real window on a virtual X display, driven by the mouse as a person drives it:
+// from the menu into the garage, a tap on an owned skin, back, play, and the level's car wears
+// that skin. Skipped where there is no Xvfb or xdotool.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/render/image.hpp"
+#include "support/process.hpp"
+#include "support/scratch_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Installed(const char* program) {
+    return ::access(program, X_OK) == 0;
+}
+
+class InAWindow : public ::testing::Test {
+protected:
+    static constexpr const char* kXvfb = "/usr/bin/Xvfb";
+    static constexpr const char* kXdotool = "/usr/bin/xdotool";
+
+    void SetUp() override {
+        if (!Installed(kXvfb) || !Installed(kXdotool))
+            GTEST_SKIP() << "needs " << kXvfb << " and " << kXdotool;
+        // Xvfb picks a free display and writes its number once it takes clients.
+        const fs::path number = dir_ / "display.txt";
+        ASSERT_TRUE(display_.Start(
+            {kXvfb, "-displayfd", "1", "-screen", "0", "800x1100x24", "-nolisten", "tcp"}, number,
+            dir_ / "xvfb.err"));
+        ASSERT_TRUE(Until([&] { return Slurp(number).find('\n') != std::string::npos; }, 20))
+            << Slurp(dir_ / "xvfb.err");
+        env_ = test::Process::Environment(
+            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+            {"DISPLAY=:" + Slurp(number).substr(0, Slurp(number).find('\n'))});
+    }
+
+    // Polls `done` every 50 ms for up to `seconds`.
+    template <class F>
+    static bool Until(F done, double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return done();
+    }
+    // The trace's lines so far, parsed.
+    std::vector<nlohmann::json> Trace() const {
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(Slurp(dir_ / "trace.jsonl"));
+        for (std::string line; std::getline(in, line);) {
+            nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) lines.push_back(std::move(j));
+        }
+        return lines;
+    }
+    // Waits for a trace line with this event and, when given, this scene or skin.
+    bool Traced(const std::string& event, const std::string& value = "", double seconds = 60) {
+        return Until(
+            [&] {
+                for (const nlohmann::json& j : Trace()) {
+                    if (j.value("event", "") != event) continue;
+                    if (value.empty() || j.value("scene", "") == value ||
+                        j.value("skin", "") == value)
+                        return true;
+                }
+                return false;
+            },
+            seconds);
+    }
+    int Xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), kXdotool);
+        test::Process::Options options;
+        options.env = env_;
+        return test::Process().Run(args, dir_ / "xdotool.out", dir_ / "xdotool.err", options);
+    }
+    // A press and a release at a point of the game's window, as a tap of a finger.
+    void Tap(int x, int y) {
+        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "Springshot", "mousemove", "--window",
+                           "%1", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep",
+                           "0.15", "mouseup", "1"}),
+                  0)
+            << Slurp(dir_ / "xdotool.err");
+    }
+    std::string DataDir() const { return (dir_ / "data").string(); }
+
+    testsupport::ScratchFolder scratch_{"window"};
+    const fs::path& dir_ = scratch_.path();
+    test::Process display_;
+    std::vector<std::string> env_;
+};
+
+// Reddish and bluish pixels in a rectangle (top-left origin), shade or no shade.
+std::pair<int, int> RedAndBlue(const engine::Image& img, int x0, int y0, int x1, int y1) {
+    int red = 0, blue = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = img.At(x, y);
+            if (p[0] > 90 && p[0] > 2 * p[1] && p[0] > 2 * p[2]) ++red;
+            if (p[2] > 90 && p[2] > 2 * p[0] && p[2] * 10 > 13 * p[1]) ++blue;
+        }
+    }
+    return {red, blue};
+}
+
+TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
+    // A first start, which owns the default skins and equips one, then the menu in a window.
+    ASSERT_EQ(test::Process().Run(
+                  {SPRINGSHOT_BINARY, "--headless", "--frames", "30", "--data-dir", DataDir()},
+                  dir_ / "first.out", dir_ / "first.err"),
+              0)
+        << Slurp(dir_ / "first.err");
+    test::Process game;
+    test::Process::Options options;
+    options.env = env_;
+    ASSERT_TRUE(
+        game.Start({SPRINGSHOT_BINARY, "--scene", "scenes/MainMenu.json", "--window-size",
+                    "540x960", "--data-dir", DataDir(), "--trace", (dir_ / "trace.jsonl").string()},
+                   dir_ / "game.out", dir_ / "game.err", options));
+    ASSERT_TRUE(Traced("SceneLoaded", "scenes/MainMenu.json")) << Slurp(dir_ / "game.err");
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the fade in
+    // The menu's buttons and the garage's tiles at 540 x 960 window points.
+    Tap(270, 434);  // garage
+    ASSERT_TRUE(Traced("SceneLoaded", "scenes/Garage.json")) << Slurp(dir_ / "game.err");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Tap(61, 467);  // the red car, owned from the start; blue is equipped
+    ASSERT_TRUE(Traced("OnSkinEquiped", "classic_red", 10));
+    Tap(63, 59);  // back
+    ASSERT_TRUE(Traced("SceneLoaded", "scenes/MainMenu.json"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Only the second menu load counts: the first one is long past.
+    int menus = 0;
+    for (const nlohmann::json& j : Trace())
+        menus += j.value("scene", "") == "scenes/MainMenu.json";
+    ASSERT_EQ(menus, 2);
+    Tap(270, 548);  // play
+    ASSERT_TRUE(Traced("SceneLoaded", "scenes/levels/level_01.json"));
+    ASSERT_TRUE(Traced("OnCarSpawned"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The game's own screenshot key, into its storage folder.
+    ASSERT_EQ(Xdotool({"search", "--sync", "--name", "Springshot", "windowfocus", "--sync", "%1",
+                       "key", "F12"}),
+              0);
+    fs::path shot;
+    ASSERT_TRUE(Until(
+        [&] {
+            for (const auto& e : fs::directory_iterator(DataDir()))
+                if (e.path().extension() == ".png") shot = e.path();
+            return !shot.empty();
+        },
+        10));
+    game.Stop();  // SDL turns the signal into a quit
+    std::string error;
+    const engine::Image img = engine::Image::Load(shot, error);
+    ASSERT_FALSE(img.empty()) << error;
+    // The player's car stands in the bottom middle, the bots beside and ahead of it; it was
+    // blue before the tap.
+    const auto [red, blue] = RedAndBlue(img, 150, 600, 300, 770);
+    EXPECT_GT(red, 1500) << shot;
+    EXPECT_GT(red, 3 * blue) << shot;
+
+    test::Process saves;
+    const int code = saves.Run({SPRINGSHOT_BINARY, "saves", "show", "--data-dir", DataDir()},
+                               dir_ / "saves.json", dir_ / "saves.err");
+    ASSERT_EQ(code, 0) << Slurp(dir_ / "saves.err");
+    const nlohmann::json record = nlohmann::json::parse(Slurp(dir_ / "saves.json"));
+    EXPECT_EQ(record["userPreferences"]["skinsManager"]["equipedSkin"], "classic_red");
+}
+
+}  // namespace
