@@ -155,8 +155,22 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
             }
         } else {
             slots_.assign(CapacityFor(this->size()), 0);
+            // The keys' hashes a few members ahead, their slots asked of the memory meanwhile:
+            // a large object's index is far larger than the cache, and waiting for each slot in
+            // turn was most of the time this pass took.
+            constexpr size_type kAhead = 16;
+            const size_type mask = slots_.size() - 1;
+            std::uint32_t ahead[kAhead] = {};
+            for (size_type i = 0; i < kAhead && i < this->size(); ++i) {
+                ahead[i] = HashOf(this->data()[i].first);
+                __builtin_prefetch(&slots_[ahead[i] & mask]);
+            }
             for (size_type i = 0; i < this->size(); ++i) {
-                const std::uint32_t hash = HashOf(this->data()[i].first);
+                const std::uint32_t hash = ahead[i % kAhead];
+                if (i + kAhead < this->size()) {
+                    ahead[i % kAhead] = HashOf(this->data()[i + kAhead].first);
+                    __builtin_prefetch(&slots_[ahead[i % kAhead] & mask]);
+                }
                 const size_type at = IndexOf(this->data()[i].first, hash);
                 if (at == this->size()) {
                     Place(Slot(hash, i));
