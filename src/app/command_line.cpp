@@ -60,6 +60,18 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--settings", o.settings,
                    "Release settings file to use instead of the assets folder's")
         ->check(CLI::ExistingFile);
+    auto* recordOption =
+        cli.add_option("--record", o.record,
+                       "Write everything from outside that changes the run to FILE, to replay it");
+    auto* replayOption =
+        cli.add_option("--replay", o.replay,
+                       "Play FILE, a recorded run, back headless (or --offscreen) and check that "
+                       "it goes the same way; exit 1 at the first difference");
+    recordOption->excludes(replayOption);
+    cli.add_option("--input", o.input,
+                   "Touches and keys written down in FILE (JSON), as if from the mouse")
+        ->check(CLI::ExistingFile)
+        ->excludes(replayOption);
     std::string windowSize;
     auto* windowSizeOption = cli.add_option(
         "--window-size", windowSize,
@@ -127,6 +139,26 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                     "--window-size takes WIDTHxHEIGHT, each 64 to 8192 pixels\n\n" + cli.help()};
         }
         o.windowSize = std::pair{w, h};
+    }
+    if (!o.replay.empty()) {
+        // The recording says where the run starts and what it is given.
+        for (auto* taken : {seedOption, levelsOption, windowSizeOption}) {
+            if (taken->count())
+                return {
+                    std::nullopt, 2,
+                    taken->get_name() + " comes from the recording with --replay\n\n" + cli.help()};
+        }
+        if (o.autoplay || !o.scene.empty() || !o.language.empty() || o.device != "desktop")
+            return {std::nullopt, 2,
+                    "--replay takes the scene, device, language and input from the recording\n\n" +
+                        cli.help()};
+        // Nobody plays a replay: it runs without a window, drawn only for a screenshot.
+        if (o.mode == Mode::Windowed)
+            o.mode = o.screenshot.empty() ? Mode::Headless : Mode::Offscreen;
+        if (!o.screenshot.empty() && o.mode == Mode::Headless)
+            return {std::nullopt, 2,
+                    "--screenshot needs a rendered frame: use --offscreen\n\n" + cli.help()};
+        return {o, 0, {}};
     }
     if (o.command == Command::Play && o.mode == Mode::Headless && !o.frames && !o.levels) {
         return {std::nullopt, 2, "--headless needs --frames N\n\n" + cli.help()};

@@ -31,6 +31,11 @@ struct Options {
     float autoplaySkill = 0.5f;  // 0 plays poorly, 1 well: scales its aim error and reaction
     std::string trace;           // empty: none; "-": standard output
     std::string settings;        // empty: the release settings under the assets folder
+    // Empty: none; else a script of touches and keys (ScriptedInput's JSON) standing in for the
+    // mouse, for tests.
+    std::string input;
+    std::string record;  // empty: none; else the run's outside events go to this file
+    std::string replay;  // empty: none; else the run is this recording played back
     // Pixels of the window or offscreen surface (and of a headless run's screen); empty: the
     // window's default, or the device's screen when headless.
     std::optional<std::pair<int, int>> windowSize;

@@ -18,12 +18,15 @@
 #include "app/blob_shadows.hpp"
 #include "app/folder_lock.hpp"
 #include "app/levels_run.hpp"
+#include "app/replay_player.hpp"
+#include "app/replay_recorder.hpp"
 #include "app/storage.hpp"
 #include "app/trace.hpp"
 #include "app/type_registry.hpp"
 #include "engine/anim/animator_system.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/outside_events.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
@@ -31,6 +34,7 @@
 #include "engine/device/screen.hpp"
 #include "engine/device/vsync_check.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/scripted_input.hpp"
 #include "engine/input/sdl_input_source.hpp"
 #include "engine/net/web_client.hpp"
 #include "engine/physics/physics_world.hpp"
@@ -102,8 +106,86 @@ void NoDisplayHint() {
                  self.c_str());
 }
 
-int Play(const Options& o, const std::filesystem::path& assetsDir, const engine::Registry& registry,
-         engine::Project project) {
+// The language a run plays in as the recording names it: its English name.
+std::optional<engine::SystemLanguage> LanguageNamed(const std::string& name) {
+    for (int i = 0; i <= static_cast<int>(engine::SystemLanguage::Unknown); ++i) {
+        const auto language = static_cast<engine::SystemLanguage>(i);
+        if (engine::LanguageName(language) == name) return language;
+    }
+    return std::nullopt;
+}
+
+// What identifies the build and the physics a recording was made with; a replay on another
+// tells so, and the digests decide whether it still goes the same way.
+std::string BuildName() {
+#ifdef NDEBUG
+    return std::string("springshot, ") + __VERSION__;
+#else
+    return std::string("springshot debug, ") + __VERSION__;
+#endif
+}
+engine::Json PhysicsIdentity(const engine::Project& project) {
+    return engine::Json{{"fixedDeltaTime", project.fixedDeltaTime},
+                        {"gravity", engine::Json::array({project.gravity.x, project.gravity.y,
+                                                         project.gravity.z})}};
+}
+
+// Puts the recorded starting saves into the replay's storage folder, which must hold none of
+// its own: a replay never overwrites a player's saves.
+bool RestoreSaves(const ReplayHeader& header, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (IsSaveFileName(entry.path().filename().string())) {
+            engine::log::Error(
+                "the storage folder '{}' already holds the save '{}': a replay starts from the "
+                "recorded saves; give it an empty --data-dir",
+                folder.string(), entry.path().filename().string());
+            return false;
+        }
+    }
+    for (const auto& [name, bytes] : header.saves) {
+        const std::filesystem::path file = folder / name;
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (out && std::fclose(out) != 0) out = nullptr;
+        if (!written || !out) {
+            engine::log::Error("cannot write the recorded save to '{}': {}", file.string(),
+                               std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+int Play(const Options& given, const std::filesystem::path& assetsDir,
+         const engine::Registry& registry, engine::Project project) {
+    Options o = given;
+    std::optional<ReplayPlayer> player;
+    if (!o.replay.empty()) {
+        std::string error;
+        std::optional<ReplayFile> file = ReplayFile::Load(o.replay, error);
+        if (!file) {
+            engine::log::Error("{}", error);
+            return 2;
+        }
+        player.emplace(std::move(*file));
+        const ReplayHeader& h = player->header();
+        if (h.build != BuildName() || h.physics != PhysicsIdentity(project))
+            engine::log::Info("replaying a run recorded with {} ({}) on {} ({})", h.build,
+                              h.physics.dump(), BuildName(), PhysicsIdentity(project).dump());
+        o.scene = h.scene;
+        o.device = h.device;
+        o.windowSize = std::pair{h.screenWidth, h.screenHeight};
+        o.seed = h.seed;
+        o.frames = o.frames ? std::min(*o.frames, player->frames()) : player->frames();
+    } else if (!o.record.empty()) {
+        if (!CanWriteOutput("recording", o.record)) return 1;
+        // A recorded run needs a seed it can name; without one it takes the clock's.
+        if (!o.seed)
+            o.seed = static_cast<std::uint64_t>(
+                std::chrono::steady_clock::now().time_since_epoch().count());
+    }
     if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
     if (!o.trace.empty() && o.trace != "-" && !CanWriteOutput("trace", o.trace)) return 1;
     if (o.seed) engine::Random::FixSeed(*o.seed);
@@ -115,7 +197,9 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     // A code the game has no language for still overrides the system's: the texts then come
     // from the first language listed, as on a phone set to such a language.
     std::optional<engine::SystemLanguage> language;
-    if (!o.language.empty()) {
+    if (player) {
+        language = LanguageNamed(player->header().language);
+    } else if (!o.language.empty()) {
         language = engine::LanguageFromCode(o.language);
         if (*language == engine::SystemLanguage::Unknown)
             engine::log::Warning("language code \"{}\" names no language the game knows",
@@ -140,11 +224,14 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     }
 
     engine::WorldOptions worldOptions;
-    // Headless runs simulate every clock; a window runs on the monotonic clock.
-    worldOptions.simulatedClock = o.mode == Mode::Headless;
+    // Headless runs simulate every clock; a window runs on the monotonic clock; a replay on the
+    // recorded one.
+    worldOptions.simulatedClock = o.mode == Mode::Headless || player;
+    if (player) worldOptions.frameStep = player->header().frameStep;
     worldOptions.assetsRoot = assetsDir;
     engine::World world(registry, std::move(project), worldOptions);
     const std::filesystem::path storage = StorageFolder(o.dataDir);
+    if (player && !RestoreSaves(player->header(), storage)) return 2;
     if (!o.settings.empty()) {
         try {
             world.assets().LoadFrom(ReleaseSettings::kPath, o.settings);
@@ -162,7 +249,8 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     device.SetTargetFrameRate(world.project().targetFrameRate);
     sdk::haptics::Haptics::Of(world).Configure(sdk::haptics::SettingsForDevice(o.device));
     // Only a window has a person to close an advert; elsewhere adverts close by themselves.
-    sdk::ads::MediationSdk::Of(world).SetInteractive(o.mode == Mode::Windowed);
+    sdk::ads::MediationSdk::Of(world).SetInteractive(player ? player->header().interactive
+                                                            : o.mode == Mode::Windowed);
     device.SetPersistentDataPath(storage);
     // Runs without a display open no browser; the links they would open go to the log.
     if (o.mode != Mode::Windowed)
@@ -176,11 +264,13 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     }
 
     auto* input = world.AddSystem(std::make_unique<engine::Input>());
-    if (window) input->AddSource(std::make_unique<engine::SdlInputSource>(window->sdl()));
+    // A replay's input is the recorded one: no device, no autopilot.
+    if (window && !player)
+        input->AddSource(std::make_unique<engine::SdlInputSource>(window->sdl()));
     // Right after the input it reads; canvases draw themselves through the renderer.
     world.AddSystem(std::make_unique<engine::ui::EventSystem>());
     std::shared_ptr<const AutoplaySettings> autoplay = std::make_shared<AutoplaySettings>();
-    if (o.autoplay) {
+    if (o.autoplay && !player) {
         try {
             autoplay = world.assets().Load<AutoplaySettings>(AutoplaySettings::kPath);
         } catch (const engine::LoadError& e) {
@@ -193,6 +283,25 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         autopilot.stayOnResult = o.autoplayStay;
         if (o.seed) autopilot.seed = *o.seed;
         input->AddSource(std::make_unique<Autopilot>(autopilot));
+    }
+    if (!o.input.empty() && !player) {
+        std::string error;
+        std::optional<engine::ScriptedInput> script;
+        try {
+            script =
+                engine::ScriptedInput::FromJson(engine::ParseJson(engine::ReadBoundedFile(
+                                                    o.input, engine::JsonReadLimits().maxBytes)),
+                                                error);
+        } catch (const engine::JsonError& e) {
+            error = e.pointer + ": " + e.message;
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (!script) {
+            engine::log::Error("{}: {}", o.input, error);
+            return 2;
+        }
+        input->AddSource(std::make_unique<engine::ScriptedInput>(std::move(*script)));
     }
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
     // Web transfers move on once a frame, never waiting.
@@ -213,6 +322,25 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
         std::fprintf(stderr, "springshot: no --scene given and the project names no first scene\n");
         return 2;
     }
+    // Before the first scene too: its start reads the saves and may ask the web.
+    ReplayRecorder recorder;
+    if (!o.record.empty()) {
+        ReplayHeader header;
+        header.build = BuildName();
+        header.physics = PhysicsIdentity(world.project());
+        header.seed = *o.seed;
+        header.scene = scene;
+        header.device = o.device;
+        header.language = std::string(engine::LanguageName(device.systemLanguage()));
+        header.screenWidth = engine::Screen::Of(world).width();
+        header.screenHeight = engine::Screen::Of(world).height();
+        header.realClock = !worldOptions.simulatedClock;
+        header.frameStep = worldOptions.frameStep;
+        header.interactive = o.mode == Mode::Windowed;
+        header.saves = ReadStartingSaves(storage, engine::JsonReadLimits().maxBytes);
+        if (!recorder.Open(o.record, header, world)) return 1;  // logged with the path
+    }
+    if (player) player->Start(world);
     if (world.LoadScene(scene)) return 2;  // the loader logged the error line
     // Only a window has someone to listen; headless and offscreen runs never open a device.
     if (o.mode == Mode::Windowed) engine::Audio::Of(world).OpenDevice();
@@ -225,7 +353,12 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
     std::optional<LevelsRun> run;
     if (o.levels) run.emplace(*o.levels, autoplay->levelTimeLimit, stdout);
     for (long i = 0; !frames || i < *frames; ++i) {
-        world.Frame();
+        const double delta =
+            player ? player->FrameDelta(world.time().frameCount + 1) : world.NextFrameDelta();
+        recorder.BeforeFrame(world, delta);
+        world.Step(delta);
+        recorder.AfterFrame(world);
+        if (player && !player->Check(world)) break;
         if (run) {
             run->Observe(world);
             if (run->done()) break;
@@ -244,6 +377,20 @@ int Play(const Options& o, const std::filesystem::path& assetsDir, const engine:
             limiter.Wait(device.targetFrameRate());
     }
     if (run) run->Stop();  // the frames ran out first: the level under way is not won
+    if (!o.record.empty() || player) {
+        const engine::Json saves = SavesReport::Build(ProgressSettings::Of(world)).records;
+        if (!o.record.empty() && !recorder.Finish(world, saves)) return 1;  // logged
+        if (player) {
+            const bool whole = world.time().frameCount >= player->frames();
+            if ((whole && !player->CheckEnd(saves)) || !player->difference().empty()) {
+                engine::log::Error("{}: the run differs from the recording at {}", o.replay,
+                                   player->difference());
+                return 1;
+            }
+            engine::log::Info("{}: {} frames replayed as recorded", o.replay,
+                              world.time().frameCount);
+        }
+    }
     if (!o.screenshot.empty() && !screenshotSaved) {
         if (frames && *frames == 0) engine::log::Error("no frame was rendered for --screenshot");
         return 1;
@@ -274,9 +421,38 @@ int ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
     return 0;
 }
 
+// A fresh folder for a replay given no storage folder: it writes the recorded saves, never the
+// player's own. Empty when none can be made (logged).
+std::string TemporaryStorage() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "springshot-replay-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "springshot: cannot make a storage folder for the replay in %s: %s\n",
+                     base.c_str(), std::strerror(errno));
+        return {};
+    }
+    return pattern;
+}
+
 }  // namespace
 
-int Run(const Options& o) {
+int Run(const Options& given) {
+    Options o = given;
+    std::string temporary;
+    if (!o.replay.empty() && o.dataDir.empty()) {
+        temporary = TemporaryStorage();
+        if (temporary.empty()) return 1;
+        o.dataDir = temporary;
+    }
+    struct RemoveAfter {
+        std::string folder;
+        ~RemoveAfter() {
+            std::error_code ignored;
+            if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+        }
+    } removeAfter{temporary};
     // Before the log, which lives in that folder.
     std::error_code ec;
     if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) &&

@@ -13,22 +13,18 @@
 #include <vector>
 
 #include "app/trace.hpp"
-#include "app/type_registry.hpp"
+#include "app_world.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
 #include "engine/input/input.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
-#include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/ads/ads_controller.hpp"
 #include "game/analytics/social_sdk_controller.hpp"
-#include "game/progress/progress_settings.hpp"
 #include "sdk/ads/mediation_sdk.hpp"
 #include "sdk/ads/sandbox_ads_view.hpp"
 #include "sdk/social/social.hpp"
-#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -42,28 +38,19 @@ std::vector<engine::Json> JsonLines(const std::filesystem::path& file) {
 
 class AdvertsRunTest : public ::testing::Test {
 protected:
-    AdvertsRunTest() {
-        app::RegisterAllTypes(registry_);
-        data_ = scratch_.path();
-    }
     ~AdvertsRunTest() override {
         AdsController::AD_DELAY = 30.0f;
-        world_.reset();
+        app_.reset();
     }
-    void Start(bool simulated) {
-        engine::WorldOptions options;
-        options.assetsRoot = SPRINGSHOT_ASSETS;
-        options.simulatedClock = simulated;
-        world_ = std::make_unique<engine::World>(
-            registry_, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
-            options);
-        ProgressSettings::Configure(*world_, data_);
+    // The world, once the test has set what it starts with.
+    void Start() {
+        app_ = std::make_unique<apptest::AppWorld>("adverts");
+        world_ = &app_->world();
+        input_ = &app_->input();
+        data_ = app_->data();
         engine::Device::Of(*world_).SetPersistentDataPath(data_);
         engine::Device::Of(*world_).SetReachabilityOverride(
             engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        input_ = world_->AddSystem(std::make_unique<engine::Input>());
-        world_->AddSystem(std::make_unique<engine::ui::EventSystem>());
-        world_->AddSystem(std::make_unique<engine::PhysicsWorld>(*world_));
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -76,15 +63,14 @@ protected:
         ads.ShowInterstitialAd();
     }
 
-    engine::Registry registry_;
-    testsupport::ScratchFolder scratch_{"adverts"};
+    std::unique_ptr<apptest::AppWorld> app_;
     std::filesystem::path data_;
-    std::unique_ptr<engine::World> world_;
+    engine::World* world_ = nullptr;
     engine::Input* input_ = nullptr;
 };
 
 TEST_F(AdvertsRunTest, HeadlessAnInterstitialIsCheckedStartedAndCompletedInBothSdks) {
-    Start(true);
+    Start();
     app::Trace trace;
     ASSERT_TRUE(trace.Open((data_ / "trace.jsonl").string(), *world_));
     ASSERT_FALSE(world_->LoadScene("scenes/sandbox.json"));
@@ -144,7 +130,7 @@ protected:
     }
     void StartRendered() {
         ASSERT_NE(window_, nullptr);
-        Start(true);
+        Start();
         renderer_ = world_->AddSystem(std::make_unique<engine::RenderSystem>(window_));
     }
     engine::Color PixelAt(const engine::Image& image, float fx, float fy) const {
@@ -202,7 +188,7 @@ TEST_F(AdvertsOffscreenTest, TheTestInterstitialIsDrawnOverTheGameWithTheBannerB
 
 TEST_F(AdvertsRunTest, InAWindowTheCloseButtonEndsTheAdvertOnceItMayBeClosed) {
     AdsController::AD_DELAY = 2.0f;
-    Start(true);
+    Start();
     sdk::ads::MediationSdk::Of(*world_).SetInteractive(true);
     AdsController* ads = AdsController::instance();
     int closed = 0;

@@ -6,47 +6,26 @@
 #include <string>
 
 #include "app/autopilot.hpp"
-#include "app/type_registry.hpp"
-#include "engine/anim/animator_system.hpp"
-#include "engine/core/world.hpp"
-#include "engine/input/input.hpp"
-#include "engine/physics/physics_world.hpp"
-#include "engine/tween/tween_system.hpp"
-#include "engine/ui/event_system.hpp"
+#include "app_world.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/i_car_input.hpp"
-#include "game/progress/progress_settings.hpp"
-#include "support/scratch_folder.hpp"
 
 namespace {
 
 // Game time of the player's first flick on the first level, with the autopilot at `skill`.
 float FirstFlick(float skill, std::uint64_t seed) {
-    engine::Registry registry;
-    app::RegisterAllTypes(registry);
-    const testsupport::ScratchFolder data("skill");
+    apptest::AppWorld app("skill");
+    app::Autopilot::Settings settings;
+    settings.skill = skill;
+    settings.seed = seed;
+    app.input().AddSource(std::make_unique<app::Autopilot>(settings));
+    EXPECT_FALSE(app.world().LoadScene("scenes/levels/level_01.json"));
     float at = -1.0f;
-    {
-        engine::World world(
-            registry, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
-            engine::WorldOptions{.simulatedClock = true, .assetsRoot = SPRINGSHOT_ASSETS});
-        ProgressSettings::Configure(world, data.path());
-        auto* input = world.AddSystem(std::make_unique<engine::Input>());
-        world.AddSystem(std::make_unique<engine::ui::EventSystem>());
-        app::Autopilot::Settings settings;
-        settings.skill = skill;
-        settings.seed = seed;
-        input->AddSource(std::make_unique<app::Autopilot>(settings));
-        world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
-        world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
-        world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
-        EXPECT_FALSE(world.LoadScene("scenes/levels/level_01.json"));
-        for (int frame = 0; frame < 600 && at < 0.0f; ++frame) {
-            world.Frame();
-            for (CarController* car : world.FindObjectsOfType<CarController>()) {
-                const ICarInput* in = car->input.get();
-                if (in && !in->BotInput() && car->flickTime > 0.0f) at = car->flickTime;
-            }
+    for (int frame = 0; frame < 600 && at < 0.0f; ++frame) {
+        app.Frames(1);
+        for (CarController* car : app.world().FindObjectsOfType<CarController>()) {
+            const ICarInput* in = car->input.get();
+            if (in && !in->BotInput() && car->flickTime > 0.0f) at = car->flickTime;
         }
     }
     return at;

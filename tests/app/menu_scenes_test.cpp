@@ -11,23 +11,18 @@
 #include <string>
 
 #include "app/autopilot.hpp"
-#include "app/type_registry.hpp"
+#include "app_world.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "engine/render/mesh_renderer.hpp"
-#include "engine/tween/tween_system.hpp"
 #include "engine/ui/button.hpp"
-#include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "game/progress/progress_settings.hpp"
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
 #include "game/progress/user_preferences.hpp"
 #include "game/ui/ui_skins_list.hpp"
-#include "support/scratch_folder.hpp"
 #include "support/taps.hpp"
 
 namespace {
@@ -35,27 +30,10 @@ namespace {
 class MenuScenesTest : public ::testing::Test {
 protected:
     MenuScenesTest() {
-        app::RegisterAllTypes(registry_);
-        data_ = scratch_.path();
-        engine::WorldOptions options;
-        options.assetsRoot = SPRINGSHOT_ASSETS;
-        options.simulatedClock = true;
-        world_ = std::make_unique<engine::World>(
-            registry_, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
-            options);
-        ProgressSettings::Configure(*world_, data_);
         engine::Screen::Of(*world_).SetSize(1080, 2400);
-        input_ = world_->AddSystem(std::make_unique<engine::Input>());
-        world_->AddSystem(std::make_unique<engine::ui::EventSystem>());
-        world_->AddSystem(std::make_unique<engine::PhysicsWorld>(*world_));
-        world_->AddSystem(std::make_unique<engine::tween::TweenSystem>());
         library_ = world_->assets().Load<SkinsLibrary>("skins/skins_library.json");
     }
-    ~MenuScenesTest() override { world_.reset(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world_->Frame();
-    }
+    void Frames(int n) { app_.Frames(n); }
     std::string Scene() const { return world_->scenes().front()->path(); }
     // Owns the defaults and lime, lime equipped.
     void OwnLime() {
@@ -81,11 +59,9 @@ protected:
         return body->sharedMaterial ? body->sharedMaterial->name() : "";
     }
 
-    engine::Registry registry_;
-    testsupport::ScratchFolder scratch_{"menus"};
-    std::filesystem::path data_;
-    std::unique_ptr<engine::World> world_;
-    engine::Input* input_ = nullptr;
+    apptest::AppWorld app_{"menus"};
+    engine::World* world_ = &app_.world();
+    engine::Input* input_ = &app_.input();
     std::shared_ptr<SkinsLibrary> library_;
 };
 

@@ -9,35 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/type_registry.hpp"
+#include "app_world.hpp"
 #include "engine/core/world.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "game/car/car_controller.hpp"
-#include "game/progress/progress_settings.hpp"
-#include "support/scratch_folder.hpp"
 
 namespace {
 
 class SandboxRaceTest : public ::testing::Test {
 protected:
-    SandboxRaceTest() {
-        app::RegisterAllTypes(registry_);
-        data_ = scratch_.path();
-        engine::WorldOptions options;
-        options.assetsRoot = SPRINGSHOT_ASSETS;
-        options.simulatedClock = true;
-        world_ = std::make_unique<engine::World>(
-            registry_, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
-            options);
-        ProgressSettings::Configure(*world_, data_);
-        world_->AddSystem(std::make_unique<engine::PhysicsWorld>(*world_));
-        EXPECT_FALSE(world_->LoadScene("scenes/sandbox.json"));
-    }
-    ~SandboxRaceTest() override { world_.reset(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world_->Frame();
-    }
+    SandboxRaceTest() { EXPECT_FALSE(world_->LoadScene("scenes/sandbox.json")); }
+    void Frames(int n) { app_.Frames(n); }
     std::vector<CarController*> Cars(bool bots) {
         std::vector<CarController*> out;
         for (CarController* car : world_->FindObjectsOfType<CarController>())
@@ -45,10 +26,8 @@ protected:
         return out;
     }
 
-    engine::Registry registry_;
-    testsupport::ScratchFolder scratch_{"sandbox"};
-    std::filesystem::path data_;
-    std::unique_ptr<engine::World> world_;
+    apptest::AppWorld app_{"sandbox"};
+    engine::World* world_ = &app_.world();
 };
 
 TEST_F(SandboxRaceTest, DestroyedCarsComeBackAtTheirSpawnPointsABotInItsSkin) {

@@ -16,26 +16,21 @@
 #include <vector>
 
 #include "app/blob_shadows.hpp"
-#include "app/type_registry.hpp"
-#include "engine/anim/animator_system.hpp"
+#include "app_world.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
-#include "engine/physics/physics_world.hpp"
 #include "engine/render/image.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
-#include "engine/tween/tween_system.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
-#include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/i_car_input.hpp"
 #include "game/foundation/game_actions.hpp"
-#include "game/progress/progress_settings.hpp"
 #include "game/progress/skins_library.hpp"
 #include "game/progress/user_preferences.hpp"
 #include "game/race/game_controller.hpp"
@@ -54,29 +49,15 @@ using engine::ui::Rect;
 constexpr const char* kFirstLevel = "scenes/levels/level_01.json";
 constexpr const char* kSecondLevel = "scenes/levels/level_02.json";
 
-// One run of the game in a test: the systems the game adds, a storage folder of its own, and,
-// given a window, the renderer.
-class GameWorld {
+// One run of the game in a test at a phone's screen size, with the race and the screens in the
+// states a player meets them.
+class GameWorld : public apptest::AppWorld {
 public:
-    GameWorld(int width, int height) {
-        app::RegisterAllTypes(registry_);
-        engine::WorldOptions options;
-        options.assetsRoot = SPRINGSHOT_ASSETS;
-        options.simulatedClock = true;  // the same frames on every run
-        world_ = std::make_unique<engine::World>(
-            registry_, engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
-            options);
-        ProgressSettings::Configure(*world_, data_.path());
+    GameWorld(int width, int height) : apptest::AppWorld("screens") {
         engine::Screen::Of(*world_).SetSize(width, height);
-        input_ = world_->AddSystem(std::make_unique<engine::Input>());
-        world_->AddSystem(std::make_unique<engine::ui::EventSystem>());
-        world_->AddSystem(std::make_unique<engine::PhysicsWorld>(*world_));
-        world_->AddSystem(std::make_unique<engine::tween::TweenSystem>());
-        world_->AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
         library_ = world_->assets().Load<SkinsLibrary>("skins/skins_library.json");
     }
 
-    engine::World& world() { return *world_; }
     // Draws from the next frame on, last as in the game; the frames before cost no drawing.
     engine::RenderSystem& Draw(engine::Window& window) {
         if (!renderer_)
@@ -86,10 +67,6 @@ public:
     }
     std::string Scene() const { return world_->scenes().front()->path(); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world_->Frame();
-    }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
     void Load(const std::string& scene) { ASSERT_FALSE(world_->LoadScene(scene)) << scene; }
 
@@ -157,10 +134,8 @@ public:
     }
 
 private:
-    engine::Registry registry_;
-    testsupport::ScratchFolder data_{"screens"};
-    std::unique_ptr<engine::World> world_;
-    engine::Input* input_ = nullptr;
+    engine::World* world_ = &world();
+    engine::Input* input_ = &input();
     engine::RenderSystem* renderer_ = nullptr;
     std::shared_ptr<SkinsLibrary> library_;
 };
@@ -395,13 +370,19 @@ TEST_P(ScreensOnScreen, NothingLeavesTheScreenOrSitsOnAnotherButton) {
         for (size_t j = i + 1; j < buttons.size(); ++j)
             EXPECT_FALSE(Overlap(buttons[i].rect, buttons[j].rect))
                 << buttons[i].name << " and " << buttons[j].name;
-    // Menus and levels alike keep a slot for house adverts that covers no button once filled.
+    // Menus and levels alike keep a slot for house adverts that, once filled, covers no button
+    // and lies under no text.
     const std::optional<Rect> slot = FilledSlot(g.world());
     EXPECT_TRUE(slot.has_value()) << "a slot for house adverts";
     if (slot) {
         EXPECT_TRUE(Inside(*slot, s));
         for (const Element& e : buttons)
             EXPECT_FALSE(Overlap(*slot, e.rect)) << "the slot covers " << e.name;
+        // The completed screen dims the whole race, the slot with it, under its own panel.
+        if (GetParam().state != ScreenState::LevelCompleted) {
+            for (const Element& e : texts)
+                EXPECT_FALSE(Overlap(*slot, e.rect)) << "the slot lies under " << e.name;
+        }
     }
 }
 

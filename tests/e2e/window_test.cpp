@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -75,19 +76,29 @@ protected:
         }
         return lines;
     }
-    // Waits for a trace line with this event and, when given, this scene or skin.
-    bool Traced(const std::string& event, const std::string& value = "", double seconds = 60) {
-        return Until(
-            [&] {
-                for (const nlohmann::json& j : Trace()) {
-                    if (j.value("event", "") != event) continue;
-                    if (value.empty() || j.value("scene", "") == value ||
-                        j.value("skin", "") == value)
-                        return true;
-                }
-                return false;
-            },
-            seconds);
+    // Trace lines with this event and, when given, this scene or skin.
+    int Count(const std::string& event, const std::string& value = "") const {
+        int n = 0;
+        for (const nlohmann::json& j : Trace()) {
+            if (j.value("event", "") != event) continue;
+            n += value.empty() || j.value("scene", "") == value || j.value("skin", "") == value;
+        }
+        return n;
+    }
+    // Waits until there are `count` such lines.
+    bool Traced(const std::string& event, const std::string& value = "", int count = 1,
+                double seconds = 60) {
+        return Until([&] { return Count(event, value) >= count; }, seconds);
+    }
+    // Taps until the trace has one more such line, as a person taps again when a screen is
+    // still fading in; a few tries.
+    bool TapUntil(int x, int y, const std::string& event, const std::string& value) {
+        const int before = Count(event, value);
+        for (int tries = 0; tries < 8; ++tries) {
+            Tap(x, y);
+            if (Traced(event, value, before + 1, 4)) return true;
+        }
+        return false;
     }
     int Xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), kXdotool);
@@ -139,44 +150,44 @@ TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
                     "540x960", "--data-dir", DataDir(), "--trace", (dir_ / "trace.jsonl").string()},
                    dir_ / "game.out", dir_ / "game.err", options));
     ASSERT_TRUE(Traced("SceneLoaded", "scenes/MainMenu.json")) << Slurp(dir_ / "game.err");
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the fade in
     // The menu's buttons and the garage's tiles at 540 x 960 window points.
-    Tap(270, 434);  // garage
-    ASSERT_TRUE(Traced("SceneLoaded", "scenes/Garage.json")) << Slurp(dir_ / "game.err");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    Tap(61, 467);  // the red car, owned from the start; blue is equipped
-    ASSERT_TRUE(Traced("OnSkinEquiped", "classic_red", 10));
-    Tap(63, 59);  // back
-    ASSERT_TRUE(Traced("SceneLoaded", "scenes/MainMenu.json"));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    // Only the second menu load counts: the first one is long past.
-    int menus = 0;
-    for (const nlohmann::json& j : Trace())
-        menus += j.value("scene", "") == "scenes/MainMenu.json";
-    ASSERT_EQ(menus, 2);
-    Tap(270, 548);  // play
-    ASSERT_TRUE(Traced("SceneLoaded", "scenes/levels/level_01.json"));
+    ASSERT_TRUE(TapUntil(270, 434, "SceneLoaded", "scenes/Garage.json"))  // garage
+        << Slurp(dir_ / "game.err");
+    // The red car, owned from the start; blue is equipped.
+    ASSERT_TRUE(TapUntil(61, 467, "OnSkinEquiped", "classic_red"));
+    ASSERT_TRUE(TapUntil(63, 59, "SceneLoaded", "scenes/MainMenu.json"));           // back
+    ASSERT_TRUE(TapUntil(270, 548, "SceneLoaded", "scenes/levels/level_01.json"));  // play
     ASSERT_TRUE(Traced("OnCarSpawned"));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    // The game's own screenshot key, into its storage folder.
-    ASSERT_EQ(Xdotool({"search", "--sync", "--name", "Springshot", "windowfocus", "--sync", "%1",
-                       "key", "F12"}),
-              0);
+    // The game's own screenshot key, into its storage folder, until the level has faded in.
+    int red = 0, blue = 0;
     fs::path shot;
-    ASSERT_TRUE(Until(
-        [&] {
-            for (const auto& e : fs::directory_iterator(DataDir()))
-                if (e.path().extension() == ".png") shot = e.path();
-            return !shot.empty();
-        },
-        10));
+    for (int tries = 0; tries < 6 && !(red > 1500 && red > 3 * blue); ++tries) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::vector<fs::path> old;
+        for (const auto& e : fs::directory_iterator(DataDir()))
+            if (e.path().extension() == ".png") old.push_back(e.path());
+        for (const fs::path& p : old)
+            fs::remove(p);
+        ASSERT_EQ(Xdotool({"search", "--sync", "--name", "Springshot", "windowfocus", "--sync",
+                           "%1", "key", "F12"}),
+                  0);
+        shot.clear();
+        ASSERT_TRUE(Until(
+            [&] {
+                for (const auto& e : fs::directory_iterator(DataDir()))
+                    if (e.path().extension() == ".png") shot = e.path();
+                return !shot.empty();
+            },
+            10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
+        std::string error;
+        const engine::Image img = engine::Image::Load(shot, error);
+        ASSERT_FALSE(img.empty()) << error;
+        // The player's car stands in the bottom middle, the bots beside and ahead of it; it
+        // was blue before the tap.
+        std::tie(red, blue) = RedAndBlue(img, 150, 600, 300, 770);
+    }
     game.Stop();  // SDL turns the signal into a quit
-    std::string error;
-    const engine::Image img = engine::Image::Load(shot, error);
-    ASSERT_FALSE(img.empty()) << error;
-    // The player's car stands in the bottom middle, the bots beside and ahead of it; it was
-    // blue before the tap.
-    const auto [red, blue] = RedAndBlue(img, 150, 600, 300, 770);
     EXPECT_GT(red, 1500) << shot;
     EXPECT_GT(red, 3 * blue) << shot;
 

@@ -163,18 +163,18 @@ MeshData BuildFront() {
     MeshData m;
     Builder b{m};
     // Bonnet and front half of the body, a chunky toy shape.
-    RoundedBox(b, {-0.02f, 0.25f, 0}, {0.40f, 0.14f, 0.42f}, 0.11f, kBody);
+    RoundedBox(b, {0.0f, 0.25f, 0}, {0.38f, 0.14f, 0.42f}, 0.11f, kBody);
     // Skirt: a darker band low down, a little wider, so the body reads in two tones.
-    RoundedBox(b, {-0.03f, 0.14f, 0}, {0.41f, 0.05f, 0.435f}, 0.04f, kShade);
+    RoundedBox(b, {0.0f, 0.14f, 0}, {0.385f, 0.05f, 0.435f}, 0.04f, kShade);
     // Glass cabin with its roof.
     RoundedBox(b, {0.13f, 0.46f, 0}, {0.25f, 0.11f, 0.33f}, 0.08f, kGlass);
     RoundedBox(b, {0.15f, 0.58f, 0}, {0.23f, 0.035f, 0.34f}, 0.035f, kAccent);
     // Headlights and the grille between them.
     for (const float side : {-1.0f, 1.0f})
-        RoundedBox(b, {-0.415f, 0.29f, side * 0.27f}, {0.025f, 0.05f, 0.08f}, 0.02f, kHeadlight);
-    RoundedBox(b, {-0.42f, 0.26f, 0}, {0.02f, 0.03f, 0.12f}, 0.015f, kTrim);
+        RoundedBox(b, {-0.385f, 0.29f, side * 0.27f}, {0.02f, 0.05f, 0.08f}, 0.02f, kHeadlight);
+    RoundedBox(b, {-0.385f, 0.26f, 0}, {0.015f, 0.03f, 0.12f}, 0.015f, kTrim);
     // Bumper.
-    RoundedBox(b, {-0.42f, 0.14f, 0}, {0.045f, 0.045f, 0.40f}, 0.04f, kShade);
+    RoundedBox(b, {-0.37f, 0.14f, 0}, {0.035f, 0.045f, 0.40f}, 0.035f, kShade);
     return m;
 }
 

@@ -427,15 +427,18 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) c
 
 // ---------------------------------------------------------------- frame
 
+double World::NextFrameDelta() {
+    if (options_.simulatedClock) return options_.frameStep;
+    const auto now = std::chrono::steady_clock::now();
+    const double delta =
+        clockStarted_ ? std::chrono::duration<double>(now - lastFrame_).count() : 0.0;
+    lastFrame_ = now;
+    clockStarted_ = true;
+    return delta;
+}
+
 void World::Frame() {
-    double delta = options_.frameStep;
-    if (!options_.simulatedClock) {
-        const auto now = std::chrono::steady_clock::now();
-        delta = clockStarted_ ? std::chrono::duration<double>(now - lastFrame_).count() : 0.0;
-        lastFrame_ = now;
-        clockStarted_ = true;
-    }
-    Step(delta);
+    Step(NextFrameDelta());
 }
 
 void World::Step(double realDelta) {

@@ -151,6 +151,9 @@ public:
     void Frame();
     // One frame of `realDelta` seconds.
     void Step(double realDelta);
+    // The length of the frame about to run on the clock of the options: the frame step, or the
+    // monotonic clock's time since the last call. Frame() is Step(NextFrameDelta()).
+    double NextFrameDelta();
     bool inFrame() const { return inFrame_; }
 
     template <class T>

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/log.hpp"
+#include "engine/core/outside_events.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input_event.hpp"
 
 namespace engine {
 
@@ -62,8 +64,21 @@ void Input::PollInput(World& world) {
 
     std::vector<InputEvent> events;
     events.swap(carried_);
-    for (auto& source : sources_)
-        source->Poll(*this, world);
+    OutsideEvents& outside = OutsideEvents::Of(world);
+    if (outside.replaying()) {
+        // The recorded events stand in for every device and script.
+        queue_.clear();
+        for (const Json& e : outside.Take(world, kInputEventKind)) {
+            if (std::optional<InputEvent> event = InputEventFromJson(e)) queue_.push_back(*event);
+        }
+    } else {
+        for (auto& source : sources_)
+            source->Poll(*this, world);
+        if (outside.recording()) {
+            for (const InputEvent& e : queue_)
+                outside.Note(world, kInputEventKind, InputEventToJson(e));
+        }
+    }
     events.insert(events.end(), queue_.begin(), queue_.end());
     queue_.clear();
 

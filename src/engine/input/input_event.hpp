@@ -3,6 +3,10 @@
 // request to quit. Every source (the window, a script) speaks in these events, and Input turns
 // them into the per-frame state the game reads.
 
+#include <optional>
+#include <string>
+
+#include "engine/core/json.hpp"
 #include "engine/input/key_code.hpp"
 #include "engine/math/mathf.hpp"
 
@@ -20,5 +24,15 @@ struct InputEvent {
     }
     static InputEvent Key(Kind kind, KeyCode key) { return InputEvent{kind, 0, {}, key}; }
 };
+
+// The kind of outside event an input event is written down as in a recorded run.
+inline constexpr const char* kInputEventKind = "input";
+
+// {"kind": "down", "pointer": 0, "at": [270.5, 600]}, {"kind": "keyDown", "key": "Escape"},
+// {"kind": "quit"}: kinds down, move, up, cancel, keyDown, keyUp, quit.
+Json InputEventToJson(const InputEvent& event);
+// Empty, with the reason in `error` when given, for anything not of that form: an unknown kind
+// or key, a pointer outside 0..63, a position that is not two finite numbers.
+std::optional<InputEvent> InputEventFromJson(const Json& json, std::string* error = nullptr);
 
 }  // namespace engine

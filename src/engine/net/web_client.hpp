@@ -4,6 +4,7 @@
 // transfer ever stalls a frame and no thread is started per request. A routine waits on a
 // transfer with `co_await engine::WaitUntil{[r] { return r->done(); }}`.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,11 +31,23 @@ public:
     void Poll();
     size_t active() const { return transfers_.size(); }
 
-    void PollInput(World&) override { Poll(); }
+    void PollInput(World& world) override {
+        world_ = &world;
+        Poll();
+    }
+
+    // The kind of outside event a finished transfer is written down as in a recorded run.
+    static constexpr const char* kEventKind = "web";
 
 private:
     struct Transfer;
     void Finish(Transfer& t, int curlCode);
+    // A recorded run's answers instead of the network's.
+    void FinishFromRecord();
+
+    World* world_ = nullptr;
+    long sent_ = 0;  // transfers asked for so far; the number names each in a recorded run
+    std::map<long, std::weak_ptr<WebRequest>> replayed_;
 
     void* multi_ = nullptr;  // CURLM
     std::vector<std::unique_ptr<Transfer>> transfers_;

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/outside_events.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
 #include "game/ads/mediation_ads_controller.hpp"
@@ -26,6 +27,7 @@ constexpr const char* kLevelFinish = "level_finish";
 constexpr const char* kSuccess = "success";
 constexpr const char* kNotAvailable = "not_avaible";
 constexpr const char* kWatched = "watched";
+constexpr const char* kBannerReloadedEvent = "bannerReloaded";
 }  // namespace
 
 void AdsController::Awake() {
@@ -155,11 +157,19 @@ void AdsController::BannerReloadedMainThread() {
 }
 
 void AdsController::Update() {
+    engine::OutsideEvents& outside = engine::OutsideEvents::Of(world());
     engine::Action<> due;
     {
         std::lock_guard lock(callOnMainThreadLock_);
-        if (callOnMainThread.empty()) return;
         std::swap(due, callOnMainThread);
     }
+    // The banner reloads on the SDK's own time: a replayed run takes them at the recorded frames.
+    if (outside.replaying()) {
+        for (size_t n = outside.Take(world(), kBannerReloadedEvent).size(); n > 0; --n)
+            BannerReloadedMainThread();
+        return;
+    }
+    for (size_t n = due.count(); n > 0; --n)
+        outside.Note(world(), kBannerReloadedEvent);
     due.Raise();
 }

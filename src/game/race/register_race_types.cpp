@@ -4,9 +4,11 @@
 #include "game/race/check_point.hpp"
 #include "game/race/finish.hpp"
 #include "game/race/game_controller.hpp"
+#include "game/race/ghost_race.hpp"
 
 void RegisterRaceTypes(engine::Registry& registry) {
     registry.Register<CheckPoint>("CheckPoint");
     registry.Register<Finish>("Finish");
     registry.Register<GameController>("GameController");
+    registry.Register<GhostRace>("GhostRace");
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/asset_database.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/outside_events.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
 #include "sdk/social/social_settings.hpp"
@@ -47,14 +48,32 @@ Social::~Social() {
 
 bool Social::IsInitialized() const {
     if (initialized_) return true;
-    if (!starting_ || !simulated_ || !world_) return false;
-    if (world_->time().realtimeSinceStartup < due_) return false;
-    // The simulated clock has passed the delay: the start is done then, at the worker's own
-    // pace or not, so the answer never depends on how fast the machine runs.
-    while (!workerDone_ && !stopping_)
-        std::this_thread::yield();
-    initialized_ = workerDone_.load();
-    return initialized_;
+    if (!starting_ || !world_) return false;
+    engine::OutsideEvents& outside = engine::OutsideEvents::Of(*world_);
+    if (outside.replaying()) {
+        // Done at the frame the recorded run saw it done, however long the start takes now.
+        if (outside.Take(*world_, kReadyEvent).empty()) return false;
+        initialized_ = true;
+        return true;
+    }
+    if (simulated_) {
+        if (world_->time().realtimeSinceStartup < due_) return false;
+        // The simulated clock has passed the delay: the start is done then, at the worker's own
+        // pace or not, so the answer never depends on how fast the machine runs.
+        while (!workerDone_ && !stopping_)
+            std::this_thread::yield();
+        if (!workerDone_) return false;
+    } else {
+        // On the wall clock the worker finishes when it does; within a frame the answer stays
+        // what it was at the frame's first question, so that a recording can name the frame.
+        const long frame = world_->time().frameCount;
+        if (world_->inFrame() && frame == askedFrame_) return false;
+        askedFrame_ = frame;
+        if (!workerDone_) return false;
+    }
+    initialized_ = true;
+    outside.Note(*world_, kReadyEvent);
+    return true;
 }
 
 void Social::Init(std::function<void()> onInitComplete) {
@@ -74,7 +93,6 @@ void Social::Init(std::function<void()> onInitComplete) {
         while (!stopping_ && std::chrono::steady_clock::now() < due)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         workerDone_ = true;
-        if (!stopping_ && !simulated_) initialized_ = true;
     });
 }
 

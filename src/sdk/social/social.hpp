@@ -28,6 +28,8 @@ namespace sdk::social {
 class Social {
 public:
     static constexpr const char* kFileName = "social.jsonl";
+    // The outside event a recorded run notes when the start is seen done.
+    static constexpr const char* kReadyEvent = "socialReady";
 
     static Social& Of(engine::World& world);
     // The running world's; null when no world runs.
@@ -68,6 +70,7 @@ private:
     mutable std::atomic<bool> initialized_{false};
     std::atomic<bool> workerDone_{false};
     bool simulated_ = false;
+    mutable long askedFrame_ = -1;  // the frame of the latest question, on the wall clock
     double due_ = 0.0;
     std::atomic<bool> stopping_{false};
     bool starting_ = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/outside_events.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
@@ -221,6 +222,87 @@ TEST(SdlKeys, BackAndEscapeAreOneKey) {
     EXPECT_EQ(engine::SdlInputSource::KeyOf(SDLK_r), KeyCode::R);
     EXPECT_EQ(engine::SdlInputSource::KeyOf(SDLK_F12), KeyCode::F12);
     EXPECT_EQ(engine::SdlInputSource::KeyOf(SDLK_q), KeyCode::None);
+}
+
+}  // namespace
+
+// ---- input events as a recorded run writes them
+
+namespace {
+
+TEST(InputEventJson, EveryKindReadsBackAsWritten) {
+    using Kind = engine::InputEvent::Kind;
+    const engine::InputEvent events[] = {
+        engine::InputEvent::Pointer(Kind::PointerDown, 0, {270.25f, 600.0f}),
+        engine::InputEvent::Pointer(Kind::PointerMove, 3, {-1.0f, 1e5f}),
+        engine::InputEvent::Pointer(Kind::PointerUp, 63, {0.1f, 0.2f}),
+        engine::InputEvent::Pointer(Kind::PointerCancel, 1, {5.0f, 6.0f}),
+        engine::InputEvent::Key(Kind::KeyDown, engine::KeyCode::Escape),
+        engine::InputEvent::Key(Kind::KeyUp, engine::KeyCode::F12),
+        engine::InputEvent{Kind::Quit, 0, {}, engine::KeyCode::None},
+    };
+    for (const engine::InputEvent& e : events) {
+        const engine::Json json = engine::InputEventToJson(e);
+        const auto back = engine::InputEventFromJson(engine::Json::parse(json.dump()));
+        ASSERT_TRUE(back) << json.dump();
+        EXPECT_EQ(back->kind, e.kind) << json.dump();
+        EXPECT_EQ(back->pointerId, e.pointerId) << json.dump();
+        EXPECT_EQ(back->position, e.position) << json.dump();
+        EXPECT_EQ(back->key, e.key) << json.dump();
+    }
+}
+
+TEST(InputEventJson, RefusesWhatNoDeviceSends) {
+    for (const char* bad : {R"([])", R"({})", R"({"kind": "tap"})",
+                            R"({"kind": "down", "pointer": -1, "at": [0, 0]})",
+                            R"({"kind": "down", "pointer": 0.5, "at": [0, 0]})",
+                            R"({"kind": "move", "pointer": 0, "at": [0]})",
+                            R"({"kind": "move", "pointer": 0, "at": ["0", 0]})",
+                            R"({"kind": "up", "pointer": 0, "at": [2e6, 0]})",
+                            R"({"kind": "keyDown"})", R"({"kind": "keyUp", "key": "None"})"}) {
+        std::string error;
+        EXPECT_FALSE(engine::InputEventFromJson(engine::Json::parse(bad), &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A recorded run notes the events of every source as Input received them; a replay takes them
+// back at their frames and asks no source, so the touches come out the same.
+TEST_F(InputTest, ARecordingOfTheSourcesReplaysToTheSameTouches) {
+    engine::ScriptedInput script;
+    script.Press(2, {100, 200}).Drag(3, 5, {100, 200}, {100, 140}).Release(6, {100, 140});
+    input_->AddSource(std::make_unique<engine::ScriptedInput>(script));
+    std::vector<engine::Json> recorded;
+    auto& outside = engine::OutsideEvents::Of(*world_);
+    outside.StartRecording([&](const engine::Json& e) { recorded.push_back(e); });
+    std::vector<engine::Touch> live;
+    for (int i = 0; i < 7; ++i) {
+        Frame();
+        if (input_->touchCount() > 0) live.push_back(input_->GetTouch(0));
+    }
+    ASSERT_EQ(recorded.size(), 5u);
+    EXPECT_EQ(recorded[0]["frame"], 2);
+    EXPECT_EQ(recorded[0]["kind"], "down");
+
+    engine::World replay(registry_, engine::Project{});
+    auto* input = replay.AddSystem(std::make_unique<engine::Input>());
+    // A source left in place is not asked: its presses would come twice otherwise.
+    input->AddSource(std::make_unique<engine::ScriptedInput>(script));
+    engine::OutsideEvents::Of(replay).StartReplaying(recorded);
+    std::vector<engine::Touch> replayed;
+    for (int i = 0; i < 7; ++i) {
+        replay.Step(1.0 / 60.0);
+        if (input->touchCount() > 0) replayed.push_back(input->GetTouch(0));
+    }
+    ASSERT_EQ(replayed.size(), live.size());
+    for (size_t i = 0; i < live.size(); ++i) {
+        EXPECT_EQ(replayed[i].phase, live[i].phase) << i;
+        EXPECT_EQ(replayed[i].position, live[i].position) << i;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The toy car's maker: outward faces, every vertex on a palette cell, the shape within the car's
+// collider, and the committed meshes its output.
+
+#include "car_model.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using engine::Vector3;
+
+struct Part {
+    const char* file;
+    car_model::MeshData (*build)();
+};
+
+const Part kParts[] = {{"car_front.json", car_model::BuildFront},
+                       {"car_back.json", car_model::BuildBack},
+                       {"car_wheel.json", car_model::BuildWheel},
+                       {"car_coil.json", car_model::BuildCoil}};
+
+class CarModelTest : public ::testing::TestWithParam<Part> {};
+
+TEST_P(CarModelTest, FacesPointOutAndEveryVertexReadsOneCell) {
+    const car_model::MeshData m = GetParam().build();
+    ASSERT_FALSE(m.triangles.empty());
+    ASSERT_EQ(m.normals.size(), m.vertices.size());
+    ASSERT_EQ(m.uv.size(), m.vertices.size());
+    Vector3 centre(0.0f);
+    for (const Vector3& v : m.vertices)
+        centre += v;
+    centre /= static_cast<float>(m.vertices.size());
+    for (size_t i = 0; i < m.triangles.size(); i += 3) {
+        const int a = m.triangles[i], b = m.triangles[i + 1], c = m.triangles[i + 2];
+        // Each face agrees with its corners' normals (which the renderer lights and culls by).
+        const Vector3 face =
+            glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+        ASSERT_GE(glm::dot(face, m.normals[a] + m.normals[b] + m.normals[c]), 0.0f) << i;
+        // A triangle never spans two cells, so no colour bleeds across it.
+        ASSERT_EQ(car_model::CellAt(m.uv[a]), car_model::CellAt(m.uv[b]));
+        ASSERT_EQ(car_model::CellAt(m.uv[a]), car_model::CellAt(m.uv[c]));
+    }
+    for (const engine::Vector2& uv : m.uv)
+        ASSERT_EQ(uv, car_model::CellUV(car_model::CellAt(uv)));
+}
+
+TEST_P(CarModelTest, TheCommittedMeshIsTheToolsOutput) {
+    const std::filesystem::path file =
+        std::filesystem::path(SPRINGSHOT_ASSETS) / "meshes" / "car" / GetParam().file;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), car_model::MeshJson(GetParam().build()))
+        << file << ": run build/tools/car_model/springshot_car_model";
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, CarModelTest, ::testing::ValuesIn(kParts), [](const auto& info) {
+    std::string n = info.param.file;
+    return n.substr(0, n.find('.'));
+});
+
+// The body stays inside the car's box collider (0.9 wide, from 0.04 to 0.44 high, 1.5 long):
+// what is drawn is what collides, give or take the bumpers' rubber and the roof.
+TEST(CarModelShapeTest, TheBodyFitsTheCollider) {
+    // The rig's Front object sits 0.35 ahead (towards -x) of the rig's middle.
+    float minX = 1e9f, maxX = -1e9f, maxZ = 0.0f, maxY = 0.0f;
+    for (const Vector3& v : car_model::BuildFront().vertices) {
+        minX = std::min(minX, v.x - 0.35f);
+        maxZ = std::max(maxZ, std::abs(v.z));
+        maxY = std::max(maxY, v.y);
+    }
+    for (const Vector3& v : car_model::BuildBack().vertices) {
+        maxX = std::max(maxX, v.x);
+        maxZ = std::max(maxZ, std::abs(v.z));
+    }
+    EXPECT_GT(minX, -0.78f);
+    EXPECT_LT(maxX, 0.78f);
+    EXPECT_LT(maxZ, 0.45f);
+    EXPECT_LT(maxY, 0.65f);
+}
+
+TEST(CarModelPaletteTest, TyresAndGlassAreTheSameInEverySkinAndTheBodyIsTheSkins) {
+    const car_model::Palette red{
+        "red", {0.9f, 0.1f, 0.1f, 1}, {0.6f, 0, 0, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+    const car_model::Palette blue{
+        "blue", {0.1f, 0.2f, 0.9f, 1}, {0, 0, 0.6f, 1}, {1, 1, 0, 1}, {1, 1, 1, 1}};
+    const engine::Image a = car_model::PalettePicture(red), b = car_model::PalettePicture(blue);
+    ASSERT_EQ(a.width, car_model::kGrid * car_model::kCellSize);
+    const auto texel = [](const engine::Image& img, car_model::Cell cell) {
+        const engine::Vector2 uv = car_model::CellUV(cell);
+        const std::uint8_t* p = img.At(static_cast<int>(uv.x * img.width),
+                                       static_cast<int>((1.0f - uv.y) * img.height));
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    for (const car_model::Cell shared :
+         {car_model::kTyre, car_model::kGlass, car_model::kHeadlight, car_model::kTaillight}) {
+        EXPECT_EQ(texel(a, shared), texel(b, shared)) << shared;
+    }
+    const auto tyre = texel(a, car_model::kTyre);
+    EXPECT_LT(tyre[0] + tyre[1] + tyre[2], 3 * 50) << "tyres are dark";
+    EXPECT_EQ(texel(a, car_model::kBody), (std::array<int, 3>{230, 26, 26}));
+    EXPECT_NE(texel(a, car_model::kBody), texel(b, car_model::kBody));
+}
+
+}  // namespace
