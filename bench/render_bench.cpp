@@ -27,7 +27,7 @@ struct Sandbox {
     engine::Registry registry;
     std::unique_ptr<engine::World> world;
 
-    bool Load() {
+    bool Load(const char* scene = "scenes/sandbox.json") {
         app::RegisterAllTypes(registry);
         engine::Project project;
         try {
@@ -42,7 +42,7 @@ struct Sandbox {
         ProgressSettings::Configure(
             *world, std::filesystem::temp_directory_path() / "springshot_bench_saves");
         world->AddSystem(std::make_unique<engine::PhysicsWorld>(*world));
-        return !world->LoadScene("scenes/sandbox.json");
+        return !world->LoadScene(scene);
     }
 };
 
@@ -110,6 +110,54 @@ void BM_SandboxOffscreenFrame(benchmark::State& state) {
 BENCHMARK(BM_SandboxOffscreenFrame)
     ->UseManualTime()
     ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+// The heaviest level (the most things drawn: six cars, every kind of hazard, a long track) as a
+// phone would draw it, 600 frames from the countdown into the race: the median and the slowest
+// hundredth of whole frames, with the draw calls of the last one.
+void BM_HeaviestLevelOffscreenFrame(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open({.offscreen = true}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Sandbox s;
+    if (!s.Load("scenes/levels/level_20.json")) {
+        state.SkipWithError("level 20 does not load");
+        return;
+    }
+    auto* renderer = s.world->AddSystem(std::make_unique<engine::RenderSystem>(
+        window.get(), engine::DrawListOptions{.shadowProbe = app::PhysicsShadowProbe()}));
+    for (int i = 0; i < 30; ++i) {
+        s.world->Step(1.0 / 60.0);
+        window->Present();
+    }
+    std::vector<double> ms;
+    ms.reserve(600);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        s.world->Step(1.0 / 60.0);
+        window->Present();
+        glFinish();
+        const auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["draw_calls"] = renderer->stats().drawCalls;
+    state.counters["shadow_draw_calls"] = renderer->stats().shadowDrawCalls;
+    state.counters["shadow_map"] = renderer->stats().shadowMapSize;
+    state.counters["opaque"] = static_cast<double>(renderer->drawList().opaque.size());
+    state.counters["triangles"] = renderer->stats().triangles;
+    state.counters["width"] = window->drawableSize().x;
+    state.counters["height"] = window->drawableSize().y;
+}
+BENCHMARK(BM_HeaviestLevelOffscreenFrame)
+    ->UseManualTime()
+    ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

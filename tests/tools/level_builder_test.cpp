@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "level_builder.hpp"
 
@@ -82,6 +86,114 @@ TEST(LevelBuilderTest, ARebuildGivesTheSameText) {
     EXPECT_EQ(a.back(), '\n');
 }
 
+// A description with every kind of ground a kerb runs along: straights, a ramp up and down, a
+// turn, a gap.
+Json Varied() {
+    Json d = Minimal();
+    d["track"] = Json::parse(R"([{"straight": 12}, {"ramp": 5, "rise": 1}, {"straight": 6},
+                                 {"turn": 20}, {"straight": 8}, {"gap": 2}, {"ramp": 5, "rise": -1},
+                                 {"straight": 16}])");
+    d["checkpoints"] = Json::array({8});
+    return d;
+}
+
+glm::dvec3 Point(const Json& v) {
+    return {v[0].get<double>(), v[1].get<double>(), v[2].get<double>()};
+}
+
+// The height of the ground mesh's top straight under (x, z), if any of its faces turned up
+// lies there.
+std::optional<double> GroundTopAt(const Json& ground, double x, double z) {
+    const Json& v = ground["vertices"];
+    const Json& t = ground["triangles"];
+    std::optional<double> best;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const glm::dvec3 a = Point(v[t[i].get<size_t>()]), b = Point(v[t[i + 1].get<size_t>()]),
+                         c = Point(v[t[i + 2].get<size_t>()]);
+        const glm::dvec3 n = glm::cross(b - a, c - a);
+        if (std::abs(n.y) < 0.5 * glm::length(n)) continue;  // a side, not a top
+        // Barycentric in the xz plane, with a hair of slack at the edges.
+        const double d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        const double l1 = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+        const double l2 = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+        const double l3 = 1 - l1 - l2;
+        if (l1 < -1e-3 || l2 < -1e-3 || l3 < -1e-3) continue;
+        const double y = l1 * a.y + l2 * b.y + l3 * c.y;
+        if (!best || y > *best) best = y;
+    }
+    return best;
+}
+
+TEST(LevelBuilderTest, KerbsArePaintedOnTheTopTheCarsDriveOn) {
+    const levels::BuiltLevel built = levels::BuildLevel(Varied(), "level_99");
+    size_t painted = 0;
+    for (const Json* kerbs : {&built.kerbsRed, &built.kerbsWhite}) {
+        ASSERT_FALSE((*kerbs)["triangles"].empty());
+        const Json& v = (*kerbs)["vertices"];
+        const Json& n = (*kerbs)["normals"];
+        ASSERT_EQ(v.size(), n.size());
+        // Each stripe is quads of four corners: its top, then its face down the track's side.
+        for (size_t q = 0; q + 3 < v.size(); q += 4) {
+            if (Point(n[q]).y < 0.5) continue;  // the side
+            glm::dvec3 middle{0};
+            for (size_t k = 0; k < 4; ++k)
+                middle += Point(v[q + k]) / 4.0;
+            for (size_t k = 0; k < 4; ++k) {
+                // A hair inwards: the outer corners lie on the very edge of the top.
+                const glm::dvec3 p = glm::mix(Point(v[q + k]), middle, 0.02);
+                const std::optional<double> top = GroundTopAt(built.groundMesh, p.x, p.z);
+                ASSERT_TRUE(top.has_value()) << "a kerb over no track at " << p.x << "," << p.z;
+                EXPECT_GT(p.y, *top) << p.x << "," << p.z;
+                EXPECT_LT(p.y, *top + 0.03)
+                    << "a kerb stands off the track at " << p.x << "," << p.z;
+                ++painted;
+            }
+        }
+    }
+    EXPECT_GT(painted, 100u);
+    // The scene draws both meshes, and they cast no shadow: they are paint.
+    const Json* red = Find(built.scene["objects"], "Kerbs Red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ((*red)["components"][0]["mesh"], "assets/meshes/levels/level_99_kerbs_red.json");
+    EXPECT_FALSE((*red)["components"][0]["castShadows"].get<bool>());
+}
+
+TEST(LevelBuilderTest, TheCameraBehindACarPassesBetweenAndBeneathTheArches) {
+    const levels::BuiltLevel built = levels::BuildLevel(Minimal(), "level_99");
+    const Json& objects = built.scene["objects"];
+    const Json* camera = Find(objects, "Main Camera");
+    ASSERT_NE(camera, nullptr);
+    glm::dvec3 offset{0};
+    for (const Json& c : (*camera)["components"])
+        if (c["type"] == "FollowCamera") offset = Point(c["followOffset"]);
+    ASSERT_GT(offset.y, 0.0);
+    for (const char* name : {"Start Arch", "Finish Arch"}) {
+        const Json* arch = Find(objects, name);
+        ASSERT_NE(arch, nullptr) << name;
+        const glm::dvec3 at = Point((*arch)["transform"]["position"]);
+        ASSERT_EQ((*arch)["children"].size(), 3u);
+        for (const Json& part : (*arch)["children"]) {
+            // Every part is solid where it is drawn: a unit box collider on its drawn box.
+            EXPECT_EQ(part["components"][0]["primitive"], "Box");
+            EXPECT_EQ(part["components"][1]["type"], "BoxCollider");
+            EXPECT_FALSE(part["components"][1].contains("size"));
+            const glm::dvec3 centre = at + Point(part["transform"]["position"]);
+            const glm::dvec3 half = Point(part["transform"]["scale"]) / 2.0 + 0.5;  // a margin
+            // Cars anywhere across the track, on it or jumping up to 1.5 over it, at the arch.
+            for (double lane = -3; lane <= 3; lane += 0.25) {
+                for (double lift = 0; lift <= 1.5; lift += 0.5) {
+                    // Where the camera crosses the arch's plane on its way after the car.
+                    const glm::dvec3 e =
+                        at + glm::dvec3(lane, lift, 0) + glm::dvec3(offset.x, offset.y, 0) - centre;
+                    EXPECT_FALSE(std::abs(e.x) < half.x && std::abs(e.y) < half.y)
+                        << "the camera of a car at lane " << lane << " meets " << name << "/"
+                        << part["name"];
+                }
+            }
+        }
+    }
+}
+
 struct BadDescription {
     const char* what;
     const char* patch;  // merged into the minimal description
@@ -132,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadDescription{"steep ramp",
                        R"({"track": [{"straight": 9}, {"ramp": 3, "rise": -1}, {"straight": 20}]})",
                        "at most 3 in 10"},
-        BadDescription{"width not a number", R"({"width": "wide"})", "must be a number"}),
+        BadDescription{"width not a number", R"({"width": "wide"})", "must be a number"},
+        BadDescription{"unknown sky", R"({"sky": "night"})", "day, evening or dawn"}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)

@@ -29,6 +29,20 @@ constexpr const char* kGroundPhysics = "assets/materials/landing_rough.json";
 constexpr const char* kBoxMesh = "assets/meshes/track_box.json";
 constexpr const char* kFrontedBoxMesh = "assets/meshes/track_box_fronted.json";
 constexpr const char* kRampMesh = "assets/meshes/track_ramp.json";
+// Kerbs: stripes this long and wide, painted this high over the track's top, their outer face
+// reaching this far down its side.
+constexpr double kKerbStripe = 1.2;
+constexpr double kKerbWidth = 0.4;
+constexpr double kKerbLift = 0.015;
+constexpr double kKerbSide = 0.12;
+// Arches stand this far out from the track's edges and their beam this high over the road, so
+// that a camera following a car from behind and above passes between and beneath, never through.
+constexpr double kArchOut = 3.0;
+constexpr double kArchClearance = 8.5;
+constexpr double kArchBeam = 1.1;
+constexpr double kArchPost = 0.7;
+// The sea lies this far below where a falling car is lost: it is seen falling away, not landing.
+constexpr double kSeaBelowFall = 3.0;
 
 double Round(double v) {
     const double r = std::round(v * 10000.0) / 10000.0;
@@ -141,23 +155,32 @@ public:
 
     BuiltLevel Build() {
         if (!d_.is_object()) throw BuildError("a level description is a JSON object");
-        static const std::set<std::string> known{"title",       "idea",   "width",
-                                                 "fallDepth",   "track",  "hazards",
-                                                 "checkpoints", "player", "bots"};
+        static const std::set<std::string> known{"title",     "idea",  "width",   "sky",
+                                                 "fallDepth", "track", "hazards", "checkpoints",
+                                                 "player",    "bots"};
         for (auto it = d_.begin(); it != d_.end(); ++it)
             if (!known.count(it.key())) throw BuildError("unknown key \"" + it.key() + "\"");
         width_ = Number(d_, "width", 6.0);
+        sky_ = &SkyNamed(Text(d_, "sky", "day"));
         LayTrack();
         Json objects = Json::array();
         objects.push_back(Camera());
         objects.push_back(Light());
+        objects.push_back(Environment());
         objects.push_back(TrackObject());
         objects.push_back(Ground());
+        objects.push_back(TrackEdges());
         objects.push_back(EndWall());
         for (Json& c : Checkpoints())
             objects.push_back(std::move(c));
         objects.push_back(FinishLine());
-        objects.push_back(FinishArch());
+        objects.push_back(Arch("Start Arch", kSpawnAt - 0.9, "assets/materials/arch_start.json"));
+        objects.push_back(
+            Arch("Finish Arch", length_ - kFinishBefore, "assets/materials/checker.json"));
+        objects.push_back(
+            LinePaint("Start Line", kSpawnAt - 0.9, "assets/materials/kerb_white.json"));
+        objects.push_back(
+            LinePaint("Finish Stripe", length_ - kFinishBefore, "assets/materials/checker.json"));
         objects.push_back(Spawns());
         objects.push_back(Paths());
         objects.push_back(TurnPoints());
@@ -171,6 +194,8 @@ public:
         BuiltLevel out;
         out.scene["objects"] = objects;
         out.groundMesh = GroundMesh();
+        out.kerbsRed = KerbMesh(true);
+        out.kerbsWhite = KerbMesh(false);
         return out;
     }
 
@@ -217,6 +242,7 @@ private:
                 box.scale = {w, kThickness, seg.length};
                 box.fronted = afterGap;
                 pieces_.push_back(box);
+                edges_.push_back({at, heading, seg.length, 0.0, w});
             } else if (p.contains("ramp")) {
                 seg.length = Number(p, "ramp", 0);
                 seg.rise = Number(p, "rise", 1);
@@ -233,6 +259,7 @@ private:
                 wedge.euler = {0, seg.rise > 0 ? heading : heading + 180, 0};
                 wedge.scale = {w, h, seg.length};
                 pieces_.push_back(wedge);
+                edges_.push_back({at, heading, seg.length, seg.rise, w});
             } else if (p.contains("gap")) {
                 seg.length = Number(p, "gap", 0);
                 seg.rise = -Number(p, "drop", 0);
@@ -302,12 +329,227 @@ private:
           ]})");
     }
 
+    // ------------------------------------------------------------------ the world around
+
+    // One look of the world: the sun, the light of the sky and the ground, the sky itself, the
+    // sea. Colours are linear 0..1 RGB.
+    struct Sky {
+        const char* name;
+        dvec3 sunColor;
+        double sunIntensity;
+        dvec3 ambient, ground;
+        dvec3 zenith, horizon;
+        dvec3 water, deepWater;
+        double fogStart, fogEnd;
+    };
+
+    static const Sky& SkyNamed(const std::string& name) {
+        static const Sky skies[] = {
+            {"day",
+             {1.0, 0.96, 0.88},
+             0.9,
+             {0.56, 0.62, 0.74},
+             {0.4, 0.38, 0.34},
+             {0.3, 0.56, 0.93},
+             {0.8, 0.9, 0.98},
+             {0.3, 0.68, 0.8},
+             {0.16, 0.5, 0.68},
+             70,
+             260},
+            {"evening",
+             {1.0, 0.8, 0.6},
+             0.95,
+             {0.5, 0.5, 0.66},
+             {0.44, 0.34, 0.3},
+             {0.3, 0.36, 0.74},
+             {0.99, 0.74, 0.55},
+             {0.46, 0.52, 0.72},
+             {0.26, 0.32, 0.56},
+             60,
+             240},
+            {"dawn",
+             {1.0, 0.9, 0.82},
+             0.9,
+             {0.6, 0.62, 0.74},
+             {0.42, 0.38, 0.38},
+             {0.42, 0.64, 0.9},
+             {0.98, 0.86, 0.82},
+             {0.36, 0.7, 0.76},
+             {0.2, 0.52, 0.64},
+             70,
+             260},
+        };
+        for (const Sky& sky : skies)
+            if (name == sky.name) return sky;
+        throw BuildError("\"sky\" is day, evening or dawn, not \"" + name + "\"");
+    }
+
+    static Json Rgb(const dvec3& c) { return Vec(c); }
+
     Json Light() const {
-        return Json::parse(R"({
+        Json o = Json::parse(R"({
           "@id": "sun", "name": "Directional Light",
-          "transform": {"position": [0, 0, 0], "rotation": [50, -30, 0]},
-          "components": [{"type": "Light", "intensity": 0.95,
-                          "ambientColor": [0.45, 0.47, 0.55]}]})");
+          "transform": {"position": [0, 0, 0], "rotation": [50, -120, 0]}})");
+        o["components"] = Json::array(
+            {{{"type", "Light"},
+              {"color", Rgb(sky_->sunColor)},
+              {"intensity", sky_->sunIntensity},
+              {"ambientColor", Rgb(sky_->ambient)},
+              {"groundColor", Rgb(sky_->ground)},
+              // A phone's budget: one 1024 map over the stretch of track near the camera.
+              {"shadows",
+               {{"enabled", true},
+                {"mapSize", 1024},
+                {"distance", 45},
+                {"depthBias", 0.0015},
+                {"normalBias", 0.04}}}}});
+        return o;
+    }
+
+    double SeaLevel() const { return Round(lowest_ - Number(d_, "fallDepth", 3) - kSeaBelowFall); }
+
+    Json Environment() const {
+        Json o;
+        o["name"] = "Environment";
+        o["components"] = Json::array({{{"type", "Environment"},
+                                        {"skyColor", Rgb(sky_->zenith)},
+                                        {"horizonColor", Rgb(sky_->horizon)},
+                                        {"fog", {{"start", sky_->fogStart}, {"end", sky_->fogEnd}}},
+                                        {"water",
+                                         {{"height", SeaLevel()},
+                                          {"color", Rgb(sky_->water)},
+                                          {"deepColor", Rgb(sky_->deepWater)}}}}});
+        return o;
+    }
+
+    // The top of the track at a distance along a stretch that lies on the ground.
+    struct Edge {
+        dvec3 start;  // the middle of its top where it begins
+        double heading, length, rise, width;
+    };
+
+    // Red and white stripes along both edges of every straight and ramp, painted on the track's
+    // top (inside its width, so they lie on what the cars drive on) and down its side a little.
+    Json KerbMesh(bool red) const {
+        std::vector<dvec3> vertices, normals;
+        std::vector<int> triangles;
+        // Corners in order around the face; turned so that they face along `normal`.
+        auto quad = [&](const dvec3& a, const dvec3& b, const dvec3& c, const dvec3& d,
+                        const dvec3& normal) {
+            const int first = static_cast<int>(vertices.size());
+            for (const dvec3& v : {a, b, c, d}) {
+                vertices.push_back(v);
+                normals.push_back(normal);
+            }
+            const bool flip = glm::dot(glm::cross(b - a, c - a), normal) < 0;
+            const int i1 = flip ? first + 2 : first + 1, i2 = flip ? first + 1 : first + 2;
+            const int i3 = flip ? first + 3 : first + 2, i4 = flip ? first + 2 : first + 3;
+            triangles.insert(triangles.end(), {first, i1, i2, first, i3, i4});
+        };
+        int stripe = 0;
+        for (const Edge& e : edges_) {
+            const dvec3 along = Direction(e.heading), right = Right(e.heading);
+            const dvec3 slope = glm::normalize(along * e.length + dvec3(0, e.rise, 0));
+            const dvec3 up = glm::normalize(glm::cross(slope, right));
+            const int count = std::max(1, static_cast<int>(std::round(e.length / kKerbStripe)));
+            for (int k = 0; k < count; ++k, ++stripe) {
+                if ((stripe % 2 == 0) != red) continue;
+                const double t0 = static_cast<double>(k) / count,
+                             t1 = static_cast<double>(k + 1) / count;
+                const dvec3 p0 = e.start + along * (e.length * t0) + dvec3(0, e.rise * t0, 0);
+                const dvec3 p1 = e.start + along * (e.length * t1) + dvec3(0, e.rise * t1, 0);
+                for (double side : {-1.0, 1.0}) {
+                    const dvec3 outer = right * (side * e.width / 2);
+                    const dvec3 inner = right * (side * (e.width / 2 - kKerbWidth));
+                    const dvec3 lift = up * kKerbLift;
+                    const dvec3 a = p0 + inner + lift, b = p0 + outer + lift;
+                    const dvec3 c = p1 + outer + lift, d = p1 + inner + lift;
+                    quad(a, b, c, d, up);
+                    const dvec3 out = right * (side * 0.005), down = dvec3(0, -kKerbSide, 0);
+                    quad(b + out, b + out + down, c + out + down, c + out, right * side);
+                }
+            }
+        }
+        Json mesh;
+        mesh["type"] = "Mesh";
+        Json v = Json::array(), n = Json::array();
+        for (const dvec3& p : vertices)
+            v.push_back(Vec(p));
+        for (const dvec3& p : normals)
+            n.push_back(Vec(p));
+        mesh["vertices"] = v;
+        mesh["normals"] = n;
+        mesh["triangles"] = triangles;
+        return mesh;
+    }
+
+    Json TrackEdges() const {
+        Json o;
+        o["name"] = "Track Edges";
+        Json children = Json::array();
+        for (bool red : {true, false}) {
+            Json c;
+            c["name"] = red ? "Kerbs Red" : "Kerbs White";
+            // Paint on the track: it casts no shadow of its own.
+            c["components"] = Json::array({{{"type", "MeshRenderer"},
+                                            {"mesh", "assets/" + KerbMeshPathFor(name_, red)},
+                                            {"material", red ? "assets/materials/kerb_red.json"
+                                                             : "assets/materials/kerb_white.json"},
+                                            {"castShadows", false}}});
+            children.push_back(c);
+        }
+        o["children"] = children;
+        return o;
+    }
+
+    // A gate over the track: two posts rising from the sea and a beam across, wide and tall
+    // enough that the camera behind a car goes under it; solid where it is drawn.
+    Json Arch(const std::string& name, double s, const char* beamMaterial) const {
+        const Frame f = At(s);
+        const double sea = SeaLevel();
+        const double top = f.position.y + kArchClearance + kArchBeam;
+        const double half = width_ / 2 + kArchOut;
+        Json o;
+        o["name"] = name;
+        o["transform"] = Transform(f.position, {0, f.heading, 0});
+        auto part = [&](const std::string& partName, const dvec3& at, const dvec3& size,
+                        const char* material) {
+            Json c;
+            c["name"] = partName;
+            c["layer"] = "Ground";
+            c["transform"] = Transform(at, dvec3(0), size);
+            c["components"] = Json::array(
+                {{{"type", "MeshRenderer"}, {"primitive", "Box"}, {"material", material}},
+                 {{"type", "BoxCollider"}}});
+            return c;
+        };
+        const double postHeight = top - sea;
+        const double postMiddle = (top + sea) / 2 - f.position.y;
+        Json children = Json::array();
+        for (double side : {-1.0, 1.0}) {
+            children.push_back(
+                part(side < 0 ? "Left Post" : "Right Post", {side * half, postMiddle, 0},
+                     {kArchPost, postHeight, kArchPost}, "assets/materials/arch_post.json"));
+        }
+        children.push_back(part("Beam", {0, kArchClearance + kArchBeam / 2, 0},
+                                {2 * half + kArchPost, kArchBeam, 0.5}, beamMaterial));
+        o["children"] = children;
+        return o;
+    }
+
+    // A painted band across the track's top; the track under it is what collides.
+    Json LinePaint(const std::string& name, double s, const char* material) const {
+        const Frame f = At(s);
+        if (!f.solid) throw BuildError(name + " at " + std::to_string(s) + " is over a gap");
+        Json o;
+        o["name"] = name;
+        o["transform"] = Transform(f.position + dvec3(0, kKerbLift / 2, 0), {0, f.heading, 0},
+                                   {width_ - 2 * kKerbWidth, kKerbLift, 1.0});
+        o["components"] = Json::array({{{"type", "MeshRenderer"},
+                                        {"primitive", "Box"},
+                                        {"material", material},
+                                        {"castShadows", false}}});
+        return o;
     }
 
     Json TrackObject() const {
@@ -445,18 +687,6 @@ private:
     Json FinishLine() const {
         return TriggerBox("finishline", "Finish Line", length_ - kFinishBefore,
                           {{"type", "Finish"}});
-    }
-
-    Json FinishArch() const {
-        const Frame f = At(length_ - kFinishBefore);
-        Json o;
-        o["name"] = "Finish Arch";
-        o["transform"] =
-            Transform(f.position + dvec3(0, 1.7, 0), {0, f.heading, 0}, {width_ + 0.4, 3.4, 0.15});
-        o["components"] = Json::array({{{"type", "MeshRenderer"},
-                                        {"primitive", "Box"},
-                                        {"material", "assets/materials/glass.json"}}});
-        return o;
     }
 
     // ------------------------------------------------------------------ cars and their lines
@@ -752,6 +982,8 @@ private:
     std::vector<Piece> pieces_;
     std::vector<Turn> turns_;
     std::vector<PlatformPiece> platforms_;
+    std::vector<Edge> edges_;
+    const Sky* sky_ = nullptr;
 };
 
 }  // namespace
@@ -766,6 +998,10 @@ std::string ScenePathFor(const std::string& name) {
 
 std::string GroundMeshPathFor(const std::string& name) {
     return "meshes/levels/" + name + "_ground.json";
+}
+
+std::string KerbMeshPathFor(const std::string& name, bool red) {
+    return "meshes/levels/" + name + (red ? "_kerbs_red.json" : "_kerbs_white.json");
 }
 
 std::string Serialise(const Json& json) {
@@ -825,6 +1061,8 @@ std::vector<BuiltFile> BuildAll(const std::filesystem::path& assets) {
             BuiltLevel level = BuildLevel(description, name);
             out.push_back({ScenePathFor(name), Serialise(level.scene)});
             out.push_back({GroundMeshPathFor(name), Serialise(level.groundMesh)});
+            out.push_back({KerbMeshPathFor(name, true), Serialise(level.kerbsRed)});
+            out.push_back({KerbMeshPathFor(name, false), Serialise(level.kerbsWhite)});
         } catch (const BuildError& e) {
             throw BuildError(where + ": " + e.what());
         }

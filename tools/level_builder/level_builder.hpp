@@ -6,7 +6,9 @@
 // would make from the pieces; both are plain JSON, written with rounded numbers so that a
 // rebuild of an unchanged description gives the same bytes.
 //
-//   {"title": "First Flick", "width": 6,
+// The world around it (sky, fog, the sea below) is one of a few looks, "sky": "day" unless told.
+//
+//   {"title": "First Flick", "width": 6, "sky": "evening",
 //    "track": [{"straight": 20}, {"ramp": 4, "rise": 1}, {"gap": 3}, {"straight": 16}],
 //    "hazards": [{"hammer": 12}], "checkpoints": [24],
 //    "player": {"lane": 0},
@@ -33,6 +35,8 @@ public:
 struct BuiltLevel {
     Json scene;
     Json groundMesh;
+    // The red and the white stripes of the kerbs along the track's edges, painted on its top.
+    Json kerbsRed, kerbsWhite;
 };
 
 // `name` is the level's file stem ("level_01"); the scene refers to its ground mesh as
@@ -42,6 +46,7 @@ BuiltLevel BuildLevel(const Json& description, const std::string& name);
 // Where the built files of a description live, relative to the assets folder.
 std::string ScenePathFor(const std::string& name);
 std::string GroundMeshPathFor(const std::string& name);
+std::string KerbMeshPathFor(const std::string& name, bool red);
 
 // The text a built file is written as (one-space indent, trailing newline).
 std::string Serialise(const Json& json);

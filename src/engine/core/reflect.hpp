@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -370,6 +371,13 @@ requires(Reflectable<T> && !std::is_base_of_v<Object, T>) struct FieldTraits<T> 
         JsonReadVisitor v(j, ctx, at);
         out.Reflect(v);
         if (v.seen() != j.size()) v.CheckUnknown(Names(), "this record");
+        // A record whose values only make sense together says what is wrong with them.
+        if constexpr (requires {
+                          { out.Check() } -> std::convertible_to<std::string>;
+                      }) {
+            const std::string problem = out.Check();
+            if (!problem.empty()) ctx.Fail(at, problem);
+        }
     }
     static void Copy(const T& src, T& dst, CopyContext& ctx) {
         dst = src;  // unnamed members too; then the named ones again, remapping references

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/environment.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
@@ -20,7 +21,10 @@ void DrawList::Clear() {
     hasCamera = false;
     hasLight = false;
     opaque.clear();
+    casters.clear();
     shadows.clear();
+    shadowMap.enabled = false;
+    surroundings.enabled = false;
     transparent.clear();
     vertices.clear();
     indices.clear();
@@ -87,7 +91,12 @@ void AddShadows(World& world, DrawList& out, const DrawListOptions& options,
         const float fade = 1.0f - height / options.shadowMaxDistance;
         const float radius = std::max(b.extents.x, b.extents.z) *
                              (1.15f + 0.35f * height / options.shadowMaxDistance);
-        if (fade <= 0.0f || radius <= 0.0f) continue;
+        float opacity = options.shadowOpacity * fade;
+        if (out.shadowMap.enabled) {
+            opacity = options.shadowOpacityWithMap * fade *
+                      std::clamp((height - options.blobLiftWithMap) / 0.5f, 0.0f, 1.0f);
+        }
+        if (opacity <= 0.0f || radius <= 0.0f) continue;
         Vector3 n = glm::length(hit.normal) > 0.0f ? glm::normalize(hit.normal) : kVectorUp;
         Vector3 t1 = glm::cross(n, kVectorForward);
         if (glm::length(t1) < 1e-4f) t1 = glm::cross(n, kVectorRight);
@@ -95,8 +104,7 @@ void AddShadows(World& world, DrawList& out, const DrawListOptions& options,
         const Vector3 t2 = glm::normalize(glm::cross(t1, n)) * radius;
         const Vector3 c = hit.point + n * 0.01f;
         const auto first = static_cast<std::uint32_t>(out.indices.size());
-        Quad(out, c - t1 - t2, c + t1 - t2, c + t1 + t2, c - t1 + t2,
-             {0.0f, 0.0f, 0.0f, options.shadowOpacity * fade});
+        Quad(out, c - t1 - t2, c + t1 - t2, c + t1 + t2, c - t1 + t2, {0.0f, 0.0f, 0.0f, opacity});
         out.shadows.push_back(Dynamic(DrawShape::SoftDisc, nullptr, first, out,
                                       glm::distance(out.cameraPosition, c)));
     }
@@ -173,6 +181,76 @@ void AddTrails(World& world, DrawList& out, std::vector<TrailPoint>& scratch) {
     }
 }
 
+Vector3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+// The light's view of a sphere around the near part of the camera's view: an orthographic box
+// as wide as the sphere, reaching back towards the light far enough to catch tall casters. The
+// sphere keeps its size as the camera turns and its centre moves in whole texels of the map, so
+// shadow edges stand still instead of crawling as the camera follows a car.
+void FitShadowMap(const Camera& camera, float aspect, float distance, DrawList& out) {
+    DrawList::ShadowMap& map = out.shadowMap;
+    const Transform& t = camera.transform();
+    const float nearD = camera.nearClipPlane;
+    const float farD = std::max(nearD + 0.1f, std::min(camera.farClipPlane, distance));
+    const float tanY = std::tan(camera.fieldOfView * kDeg2Rad * 0.5f), tanX = tanY * aspect;
+    Vector3 corners[8];
+    Vector3 centre(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        const float d = i < 4 ? nearD : farD;
+        const float sx = (i & 1) ? 1.0f : -1.0f, sy = (i & 2) ? 1.0f : -1.0f;
+        corners[i] =
+            t.position() + t.forward() * d + t.right() * (sx * tanX * d) + t.up() * (sy * tanY * d);
+        centre += corners[i];
+    }
+    centre /= 8.0f;
+    float radius = 0.0f;
+    for (const Vector3& c : corners)
+        radius = std::max(radius, glm::distance(c, centre));
+    radius = std::ceil(radius);
+
+    const Vector3 f = -out.toLight;  // the way the light shines
+    Vector3 r = glm::cross(kVectorUp, f);
+    if (glm::length(r) < 1e-4f) r = glm::cross(kVectorForward, f);
+    r = glm::normalize(r);
+    const Vector3 u = glm::cross(f, r);
+    const float texel = 2.0f * radius / static_cast<float>(map.size);
+    const float x = std::floor(glm::dot(centre, r) / texel) * texel;
+    const float y = std::floor(glm::dot(centre, u) / texel) * texel;
+    const float z = glm::dot(centre, f);
+    // Hammers and pillars stand well above the road: the box reaches that far towards the sun.
+    const float towardsLight = radius + 40.0f;
+    Matrix4 view(1.0f);
+    for (int i = 0; i < 3; ++i) {
+        view[i][0] = r[i];
+        view[i][1] = u[i];
+        view[i][2] = f[i];
+    }
+    view[3] = Vector4(-x, -y, -z, 1.0f);
+    // x, y to -1..1 across the sphere; depth from the light's side (-1) to the far side (+1).
+    const float zNear = -towardsLight, zFar = radius;
+    Matrix4 ortho(1.0f);
+    ortho[0][0] = 1.0f / radius;
+    ortho[1][1] = 1.0f / radius;
+    ortho[2][2] = 2.0f / (zFar - zNear);
+    ortho[3][2] = -(zFar + zNear) / (zFar - zNear);
+    map.viewProjection = ortho * view;
+    map.center = centre;
+    map.radius = radius;
+}
+
+// Whether a box lies at least partly inside the shadow map's volume.
+bool InShadowMap(const DrawList::ShadowMap& map, const Bounds& b) {
+    const Vector3 c = Vector3(map.viewProjection * Vector4(b.center, 1.0f));
+    const glm::mat3 a(map.viewProjection);
+    for (int i = 0; i < 3; ++i) {
+        const float e = std::abs(a[0][i]) * b.extents.x + std::abs(a[1][i]) * b.extents.y +
+                        std::abs(a[2][i]) * b.extents.z;
+        if (c[i] - e > 1.0f || c[i] + e < -1.0f) return false;
+    }
+    return true;
+}
 }  // namespace
 
 DrawListBuilder::DrawListBuilder() = default;
@@ -196,15 +274,45 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
     const Vector3 camUp = camera->transform().up();
 
     RenderRegistry& registry = RenderRegistry::Of(world);
+    out.time = static_cast<float>(world.time().time);
     out.ambient = Vector3(1.0f);
+    out.groundAmbient = Vector3(1.0f);
     for (const Ref<Light>& ref : registry.lights) {
         if (Light* light = ref.get()) {
             out.hasLight = true;
             out.toLight = -glm::normalize(light->transform().forward());
-            out.lightColor =
-                Vector3(light->color.r, light->color.g, light->color.b) * light->intensity;
-            out.ambient =
-                Vector3(light->ambientColor.r, light->ambientColor.g, light->ambientColor.b);
+            out.lightColor = Rgb(light->color) * light->intensity;
+            out.ambient = Rgb(light->ambientColor);
+            out.groundAmbient = Rgb(light->groundColor);
+            if (options.shadowMaps && light->shadows.enabled) {
+                out.shadowMap.enabled = true;
+                out.shadowMap.size = light->shadows.mapSize;
+                out.shadowMap.depthBias = light->shadows.depthBias;
+                out.shadowMap.normalBias = light->shadows.normalBias;
+                FitShadowMap(*camera,
+                             static_cast<float>(out.width) / static_cast<float>(out.height),
+                             light->shadows.distance, out);
+            }
+            break;
+        }
+    }
+    for (const Ref<Environment>& ref : registry.environments) {
+        if (Environment* env = ref.get()) {
+            DrawList::Surroundings& s = out.surroundings;
+            s.enabled = true;
+            s.skyColor = Rgb(env->skyColor);
+            s.horizonColor = Rgb(env->horizonColor);
+            s.fog = env->fog.enabled;
+            s.fogStart = env->fog.start;
+            s.fogEnd = env->fog.end;
+            s.water = env->water.enabled;
+            s.waterHeight = env->water.height;
+            s.waterColor = Rgb(env->water.color);
+            s.waterDeepColor = Rgb(env->water.deepColor);
+            s.waveScale = env->water.waveScale;
+            s.waveSpeed = env->water.waveSpeed;
+            // Whatever shows between the sky and the sea is the horizon.
+            out.clearColor = Vector4(s.horizonColor, 1.0f);
             break;
         }
     }
@@ -228,6 +336,8 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
             out.transparent.push_back(c);
         } else {
             out.opaque.push_back(c);
+            if (out.shadowMap.enabled && r->castShadows && InShadowMap(out.shadowMap, r->bounds()))
+                out.casters.push_back(c);
         }
         if (shadows && r->castShadows) {
             if (const Component* body = options.shadowProbe.casterOf(r->gameObject())) {
@@ -241,6 +351,11 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
                              return std::less<const Material*>()(a.material, b.material);
                          return a.meshId < b.meshId;
                      });
+
+    // The depth pass has no materials to change: only the meshes matter.
+    std::stable_sort(
+        out.casters.begin(), out.casters.end(),
+        [](const DrawCommand& a, const DrawCommand& b) { return a.meshId < b.meshId; });
 
     if (shadows) AddShadows(world, out, options, bodies);
     AddParticles(world, out, camRight, camUp);

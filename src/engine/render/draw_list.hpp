@@ -60,9 +60,35 @@ struct DrawList {
     bool hasLight = false;
     Vector3 toLight{0.0f, 1.0f, 0.0f};  // unit vector towards the light
     Vector3 lightColor{0.0f};           // colour times intensity
-    Vector3 ambient{1.0f};
+    Vector3 ambient{1.0f};              // from the sky, on faces turned up
+    Vector3 groundAmbient{1.0f};        // from the ground, on faces turned down
+    float time = 0.0f;                  // game time, for what moves by itself (waves)
+
+    // The directional light's depth map: what it sees through `shadowViewProjection` (world to
+    // the map's clip space), fitted around the part of the world the camera sees up close.
+    struct ShadowMap {
+        bool enabled = false;
+        int size = 1024;
+        Matrix4 viewProjection{1.0f};
+        Vector3 center{0.0f};  // of the sphere it covers
+        float radius = 0.0f;
+        float depthBias = 0.0f, normalBias = 0.0f;
+    } shadowMap;
+
+    // The world around the track; `enabled` false draws the camera's plain background.
+    struct Surroundings {
+        bool enabled = false;
+        Vector3 skyColor{0.0f}, horizonColor{0.0f};
+        bool fog = false;
+        float fogStart = 0.0f, fogEnd = 1.0f;
+        bool water = false;
+        float waterHeight = 0.0f;
+        Vector3 waterColor{0.0f}, waterDeepColor{0.0f};
+        float waveScale = 1.0f, waveSpeed = 0.0f;
+    } surroundings;
 
     std::vector<DrawCommand> opaque;       // grouped by material, then mesh
+    std::vector<DrawCommand> casters;      // opaque meshes inside the shadow map, by mesh
     std::vector<DrawCommand> shadows;      // on the ground, under everything blended
     std::vector<DrawCommand> transparent;  // far to near
     std::vector<DynamicVertex> vertices;
@@ -96,8 +122,14 @@ struct BlobShadowProbe {
 // Every moving body with renderers casts a soft round shadow straight down onto the ground the
 // probe finds below it.
 struct DrawListOptions {
+    // The light's depth-map shadows, when its settings ask for them.
+    bool shadowMaps = true;
     bool blobShadows = true;
     float shadowOpacity = 0.45f;
+    // With the light's shadow map drawn the sun's shadow falls sideways, so the blob under a
+    // car only marks where it will land: fainter, and only once it is off the ground.
+    float shadowOpacityWithMap = 0.3f;
+    float blobLiftWithMap = 0.15f;   // metres above the ground before the blob shows
     float shadowMaxDistance = 6.0f;  // how far above the ground a body still casts one
     BlobShadowProbe shadowProbe;
 };

@@ -5,6 +5,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/asset_database.hpp"
@@ -23,33 +24,165 @@ layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProjection;
+uniform mat4 u_shadowViewProjection;
+uniform float u_normalBias;
 out vec3 v_normal;
 out vec2 v_uv;
+out vec3 v_world;
+out vec3 v_shadow;
 void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
     v_normal = u_normalMatrix * a_normal;
     v_uv = a_uv;
-    gl_Position = u_viewProjection * u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    // Looked up a little off the surface, so that a face never shadows itself.
+    vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0);
+    v_shadow = (u_shadowViewProjection * vec4(world.xyz + n * u_normalBias, 1.0)).xyz * 0.5 + 0.5;
+    gl_Position = u_viewProjection * world;
 }
 )";
 
-const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
-in vec3 v_normal;
-in vec2 v_uv;
-uniform vec4 u_color;
-uniform bool u_lit;
-uniform vec3 u_toLight;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambient;
-uniform sampler2D u_texture;
-out vec4 o_color;
+// What every lit surface shares: the sun's shadow from the depth map (two filtered look-ups
+// half a texel apart, each comparing four texels: soft edges at a phone's cost), faded out
+// towards the map's edge, and distance fog into the horizon.
+#define SPRINGSHOT_LIGHTING_GLSL                                                                \
+    "uniform highp sampler2DShadow u_shadowMap;\n"                                              \
+    "uniform bool u_shadows;\n"                                                                 \
+    "uniform float u_shadowTexel;\n"                                                            \
+    "uniform float u_depthBias;\n"                                                              \
+    "uniform vec3 u_cameraPosition;\n"                                                          \
+    "uniform bool u_fogOn;\n"                                                                   \
+    "uniform vec3 u_fogColor;\n"                                                                \
+    "uniform vec2 u_fog;\n"                                                                     \
+    "float SunShadow(vec3 p) {\n"                                                               \
+    "    if (!u_shadows) return 1.0;\n"                                                         \
+    "    vec2 edge = min(p.xy, 1.0 - p.xy);\n"                                                  \
+    "    if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) return 1.0;\n"                           \
+    "    p.z -= u_depthBias;\n"                                                                 \
+    "    float t = u_shadowTexel * 0.5;\n"                                                      \
+    "    float s = texture(u_shadowMap, p + vec3(-t, -t, 0.0)) +\n"                             \
+    "              texture(u_shadowMap, p + vec3(t, t, 0.0));\n"                                \
+    "    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);\n"                           \
+    "    return mix(1.0, s * 0.5, fade);\n"                                                     \
+    "}\n"                                                                                       \
+    "vec3 Fogged(vec3 c, vec3 world) {\n"                                                       \
+    "    if (!u_fogOn) return c;\n"                                                             \
+    "    float f = clamp((distance(world, u_cameraPosition) - u_fog.x) * u_fog.y, 0.0, 1.0);\n" \
+    "    return mix(c, u_fogColor, f);\n"                                                       \
+    "}\n"
+
+const char* kMeshFragment =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "in vec3 v_normal;\n"
+    "in vec2 v_uv;\n"
+    "in vec3 v_world;\n"
+    "in vec3 v_shadow;\n"
+    "uniform vec4 u_color;\n"
+    "uniform bool u_lit;\n"
+    "uniform vec3 u_toLight;\n"
+    "uniform vec3 u_lightColor;\n"
+    "uniform vec3 u_ambient;\n"
+    "uniform vec3 u_groundAmbient;\n"
+    "uniform sampler2D u_texture;\n"
+    "out vec4 o_color;\n" SPRINGSHOT_LIGHTING_GLSL R"(
 void main() {
     vec4 c = u_color * texture(u_texture, v_uv);
     if (u_lit) {
-        vec3 n = normalize(v_normal);
-        c.rgb *= u_ambient + u_lightColor * max(dot(n, u_toLight), 0.0);
+        vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
+        // Sky light from above, light bounced off the ground from below.
+        vec3 light = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);
+        float sun = max(dot(n, u_toLight), 0.0);
+        if (sun > 0.0) light += u_lightColor * sun * SunShadow(v_shadow);
+        c.rgb *= light;
     }
+    c.rgb = Fogged(c.rgb, v_world);
     o_color = c;
+}
+)";
+
+// Only depth: what the sun sees first.
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_shadowViewProjection;
+void main() {
+    gl_Position = u_shadowViewProjection * u_model * vec4(a_position, 1.0);
+}
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {
+}
+)";
+
+// One triangle over the whole screen at the far plane: only what nothing else covers is sky.
+const char* kSkyVertex = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_ndc;
+uniform mat4 u_inverseViewProjection;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_skyColor;
+uniform vec3 u_horizonColor;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+out vec4 o_color;
+void main() {
+    vec4 far = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - u_cameraPosition);
+    float up = max(dir.y, 0.0);
+    vec3 c = mix(u_horizonColor, u_skyColor, pow(up, 0.55));
+    // A soft glow where the sun stands.
+    c += u_lightColor * 0.25 * pow(max(dot(dir, u_toLight), 0.0), 24.0);
+    o_color = vec4(c, 1.0);
+}
+)";
+
+// The sea: a square under the camera reaching into the fog, its colour rolling in slow waves.
+// It takes no shadows: far below the track they would only cost a phone time.
+const char* kWaterVertex = R"(#version 300 es
+uniform mat4 u_viewProjection;
+uniform vec3 u_waterCenter;
+uniform float u_waterHalfSize;
+out vec3 v_world;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) * 2.0 - 1.0;
+    vec3 world = u_waterCenter + vec3(corner.x, 0.0, corner.y) * u_waterHalfSize;
+    v_world = world;
+    gl_Position = u_viewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kWaterFragment =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "in vec3 v_world;\n"
+    "uniform vec3 u_waterColor;\n"
+    "uniform vec3 u_deepColor;\n"
+    "uniform vec2 u_waves;\n"
+    "uniform float u_time;\n"
+    "uniform vec3 u_toLight;\n"
+    "uniform vec3 u_lightColor;\n"
+    "uniform vec3 u_ambient;\n"
+    "out vec4 o_color;\n" SPRINGSHOT_LIGHTING_GLSL R"(
+void main() {
+    vec2 p = v_world.xz / u_waves.x;
+    float t = u_time * u_waves.y / u_waves.x;
+    float w = sin(p.x * 1.3 + t) * sin(p.y * 0.9 - t * 0.8) + 0.5 * sin((p.x + p.y) * 2.1 + t * 1.7);
+    // Mostly the sea's own colour, with soft brighter bands where the crests run.
+    vec3 c = mix(u_deepColor, u_waterColor, clamp(w * 0.18 + 0.6, 0.0, 1.0));
+    c *= u_ambient + u_lightColor * max(u_toLight.y, 0.0);
+    o_color = vec4(Fogged(c, v_world), 1.0);
 }
 )";
 
@@ -181,12 +314,49 @@ void SetupDynamicAttributes() {
 GlRenderer::GlRenderer(std::filesystem::path assetsRoot) : assetsRoot_(std::move(assetsRoot)) {
     meshProgram_ = Link(kMeshVertex, kMeshFragment, "mesh");
     dynamicProgram_ = Link(kDynamicVertex, kDynamicFragment, "dynamic");
+    // Without these the world is still drawn, only plainer: no sun shadows, sea or sky.
+    depthProgram_ = Link(kDepthVertex, kDepthFragment, "shadow depth");
+    skyProgram_ = Link(kSkyVertex, kSkyFragment, "sky");
+    waterProgram_ = Link(kWaterVertex, kWaterFragment, "water");
+    auto lighting = [](unsigned program) {
+        auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
+        return LightingUniforms{
+            u("u_shadowMap"),      u("u_shadows"), u("u_shadowTexel"), u("u_depthBias"),
+            u("u_cameraPosition"), u("u_fogOn"),   u("u_fogColor"),    u("u_fog")};
+    };
     if (meshProgram_) {
         auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-        mu_ = {u("u_model"),      u("u_normalMatrix"), u("u_viewProjection"),
-               u("u_color"),      u("u_lit"),          u("u_toLight"),
-               u("u_lightColor"), u("u_ambient"),      u("u_texture")};
+        mu_ = {u("u_model"),
+               u("u_normalMatrix"),
+               u("u_viewProjection"),
+               u("u_color"),
+               u("u_lit"),
+               u("u_toLight"),
+               u("u_lightColor"),
+               u("u_ambient"),
+               u("u_texture"),
+               u("u_groundAmbient"),
+               u("u_shadowViewProjection"),
+               u("u_normalBias"),
+               lighting(meshProgram_)};
     }
+    if (depthProgram_) {
+        depthU_ = {glGetUniformLocation(depthProgram_, "u_model"),
+                   glGetUniformLocation(depthProgram_, "u_shadowViewProjection")};
+    }
+    if (skyProgram_) {
+        auto u = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
+        skyU_ = {u("u_inverseViewProjection"), u("u_cameraPosition"), u("u_skyColor"),
+                 u("u_horizonColor"),          u("u_toLight"),        u("u_lightColor")};
+    }
+    if (waterProgram_) {
+        auto u = [&](const char* n) { return glGetUniformLocation(waterProgram_, n); };
+        waterU_ = {u("u_viewProjection"), u("u_waterCenter"),     u("u_waterHalfSize"),
+                   u("u_waterColor"),     u("u_deepColor"),       u("u_waves"),
+                   u("u_time"),           u("u_toLight"),         u("u_lightColor"),
+                   u("u_ambient"),        lighting(waterProgram_)};
+    }
+    glGenVertexArrays(1, &emptyVao_);
     if (dynamicProgram_) {
         auto u = [&](const char* n) { return glGetUniformLocation(dynamicProgram_, n); };
         du_ = {u("u_viewProjection"), u("u_tint"), u("u_mode"), u("u_texture")};
@@ -223,6 +393,145 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &dynIbo_);
     if (meshProgram_) glDeleteProgram(meshProgram_);
     if (dynamicProgram_) glDeleteProgram(dynamicProgram_);
+    for (unsigned p : {depthProgram_, skyProgram_, waterProgram_})
+        if (p) glDeleteProgram(p);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool GlRenderer::ShadowTarget(int size) {
+    if (shadowFbo_ && shadowSize_ == size) return true;
+    if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    // Compared in the sampler, filtered: each look-up is already softened over four texels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    shadowSize_ = size;
+    if (!complete) {
+        log::Error("the {0}x{0} shadow map cannot be drawn into; the sun casts no shadows", size);
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowFbo_ = 0;
+    }
+    return complete;
+}
+
+void GlRenderer::DrawShadowMap(const DrawList& list) {
+    shadowMapReady_ = false;
+    if (!list.shadowMap.enabled || !depthProgram_) return;
+    GLint screenFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo);
+    // A map that failed once at this size is not tried every frame.
+    if (!(shadowSize_ == list.shadowMap.size && !shadowFbo_) && ShadowTarget(list.shadowMap.size)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        // Both faces: thin pieces and open meshes (a ramp's underside) still cast.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(depthProgram_);
+        program_ = depthProgram_;
+        glUniformMatrix4fv(depthU_.shadowViewProjection, 1, GL_FALSE,
+                           glm::value_ptr(list.shadowMap.viewProjection));
+        for (const DrawCommand& c : list.casters) {
+            GpuMesh* m = MeshFor(c);
+            if (!m || m->indexCount == 0) continue;
+            glUniformMatrix4fv(depthU_.model, 1, GL_FALSE, glm::value_ptr(c.model));
+            glBindVertexArray(m->vao);
+            glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            ++stats_.shadowDrawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        shadowMapReady_ = true;
+        stats_.shadowMapSize = shadowSize_;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo));
+    glViewport(0, 0, list.width, list.height);
+}
+
+void GlRenderer::SetLighting(const LightingUniforms& u, const DrawList& list) {
+    const DrawList::Surroundings& env = list.surroundings;
+    glUniform1i(u.shadowMap, 1);
+    glUniform1i(u.shadows, shadowMapReady_ ? 1 : 0);
+    glUniform1f(u.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    glUniform1f(u.depthBias, list.shadowMap.depthBias);
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
+    const bool fog = env.enabled && env.fog;
+    glUniform1i(u.fogOn, fog ? 1 : 0);
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(env.horizonColor));
+    glUniform2f(u.fog, env.fogStart,
+                env.fogEnd > env.fogStart ? 1.0f / (env.fogEnd - env.fogStart) : 0.0f);
+}
+
+void GlRenderer::DrawWater(const DrawList& list) {
+    const DrawList::Surroundings& env = list.surroundings;
+    if (!env.enabled || !env.water || !waterProgram_) return;
+    // Only from above: seen from below it would hide the sky.
+    if (list.cameraPosition.y <= env.waterHeight) return;
+    glUseProgram(waterProgram_);
+    program_ = waterProgram_;
+    SetLighting(waterU_.lighting, list);
+    const float reach = env.fog ? env.fogEnd * 1.2f : 1000.0f;
+    const Vector3 centre(list.cameraPosition.x, env.waterHeight, list.cameraPosition.z);
+    glUniformMatrix4fv(waterU_.viewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
+    glUniform3fv(waterU_.center, 1, glm::value_ptr(centre));
+    glUniform1f(waterU_.halfSize, reach);
+    glUniform3fv(waterU_.color, 1, glm::value_ptr(env.waterColor));
+    glUniform3fv(waterU_.deepColor, 1, glm::value_ptr(env.waterDeepColor));
+    glUniform2f(waterU_.waves, env.waveScale, env.waveSpeed);
+    glUniform1f(waterU_.time, std::fmod(list.time, 3600.0f));
+    glUniform3fv(waterU_.toLight, 1, glm::value_ptr(list.toLight));
+    const Vector3 light = list.hasLight ? list.lightColor : Vector3(0.0f);
+    glUniform3fv(waterU_.lightColor, 1, glm::value_ptr(light));
+    glUniform3fv(waterU_.ambient, 1, glm::value_ptr(list.ambient));
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glEnable(GL_CULL_FACE);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
+}
+
+void GlRenderer::DrawSky(const DrawList& list) {
+    const DrawList::Surroundings& env = list.surroundings;
+    if (!env.enabled || !skyProgram_) return;
+    glUseProgram(skyProgram_);
+    program_ = skyProgram_;
+    const Matrix4 inverse = glm::inverse(list.viewProjection);
+    glUniformMatrix4fv(skyU_.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(skyU_.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
+    glUniform3fv(skyU_.skyColor, 1, glm::value_ptr(env.skyColor));
+    glUniform3fv(skyU_.horizonColor, 1, glm::value_ptr(env.horizonColor));
+    glUniform3fv(skyU_.toLight, 1, glm::value_ptr(list.toLight));
+    const Vector3 light = list.hasLight ? list.lightColor : Vector3(0.0f);
+    glUniform3fv(skyU_.lightColor, 1, glm::value_ptr(light));
+    // Behind everything: it only fills what the depth buffer left at the far plane.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    stats_.triangles += 1;
 }
 
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawCommand& c) {
@@ -431,6 +740,10 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
     if (!ok()) return;
 
     if (list.hasCamera) {
+        DrawShadowMap(list);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMapReady_ ? shadowTexture_ : 0);
+        glActiveTexture(GL_TEXTURE0);
         // Frame-wide values, set once per program.
         glUseProgram(meshProgram_);
         glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
@@ -438,6 +751,11 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
         const Vector3 light = list.hasLight ? list.lightColor : Vector3(0.0f);
         glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light));
         glUniform3fv(mu_.ambient, 1, glm::value_ptr(list.ambient));
+        glUniform3fv(mu_.groundAmbient, 1, glm::value_ptr(list.groundAmbient));
+        glUniformMatrix4fv(mu_.shadowViewProjection, 1, GL_FALSE,
+                           glm::value_ptr(list.shadowMap.viewProjection));
+        glUniform1f(mu_.normalBias, list.shadowMap.normalBias);
+        SetLighting(mu_.lighting, list);
         glUniform1i(mu_.texture, 0);
         glUseProgram(dynamicProgram_);
         glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
@@ -455,6 +773,10 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
             UseMeshProgram(list);
             DrawMesh(c);
         }
+        // After the opaque things, so that only what they leave uncovered is shaded.
+        DrawWater(list);
+        DrawSky(list);
+        program_ = 0;
 
         if (!list.vertices.empty()) {
             glBindVertexArray(dynVao_);
@@ -493,6 +815,9 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
     }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     if (screen && !screen->indices.empty()) DrawScreen(*screen);
     if (font && !labels.empty()) DrawLabels(list, labels, *font);
     glBindVertexArray(0);

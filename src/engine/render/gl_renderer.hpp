@@ -1,6 +1,7 @@
 #pragma once
-// Replays a draw list with OpenGL ES 3.0 on the current context: meshes with the lit or unlit
-// material shader, then blob shadows, then blended things back to front, then overlay text.
+// Replays a draw list with OpenGL ES 3.0 on the current context: the sun's depth map first, then
+// meshes with the lit or unlit material shader, the sea and the sky behind them, then blob
+// shadows, then blended things back to front, then overlay text.
 // Mesh buffers and textures are uploaded on first use and kept while they are drawn.
 
 #include <cstdint>
@@ -19,7 +20,9 @@
 namespace engine {
 
 struct RenderStats {
-    int drawCalls = 0;
+    int drawCalls = 0;  // every pass's, the shadow map's included
+    int shadowDrawCalls = 0;
+    int shadowMapSize = 0;  // 0: no shadow map this frame
     int materialChanges = 0;
     int triangles = 0;
 };
@@ -49,14 +52,26 @@ private:
         std::uint64_t version = 0;
         long lastUsed = 0;
     };
+    // The lighting block the mesh and water shaders share.
+    struct LightingUniforms {
+        int shadowMap, shadows, shadowTexel, depthBias, cameraPosition, fogOn, fogColor, fog;
+    };
     struct MeshUniforms {
         int model, normalMatrix, viewProjection, color, lit, toLight, lightColor, ambient, texture;
+        int groundAmbient, shadowViewProjection, normalBias;
+        LightingUniforms lighting;
     };
     struct DynamicUniforms {
         int viewProjection, tint, mode, texture;
     };
 
     GpuMesh* MeshFor(const DrawCommand& c);
+    void SetLighting(const LightingUniforms& u, const DrawList& list);
+    // The depth texture the sun's shadows are read from, made (again) at `size`.
+    bool ShadowTarget(int size);
+    void DrawShadowMap(const DrawList& list);
+    void DrawWater(const DrawList& list);
+    void DrawSky(const DrawList& list);
     unsigned TextureFor(const std::string& path);
     unsigned AtlasTexture(const Font::Atlas& atlas);
     // A texture for a picture in memory, made on first use and freed once the picture is gone.
@@ -73,7 +88,23 @@ private:
 
     std::filesystem::path assetsRoot_;
     unsigned meshProgram_ = 0, dynamicProgram_ = 0;
+    unsigned depthProgram_ = 0, skyProgram_ = 0, waterProgram_ = 0;
     MeshUniforms mu_{};
+    struct {
+        int model, shadowViewProjection;
+    } depthU_{};
+    struct {
+        int inverseViewProjection, cameraPosition, skyColor, horizonColor, toLight, lightColor;
+    } skyU_{};
+    struct {
+        int viewProjection, center, halfSize, color, deepColor, waves, time, toLight, lightColor,
+            ambient;
+        LightingUniforms lighting;
+    } waterU_{};
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 0;
+    bool shadowMapReady_ = false;  // drawn this frame
+    unsigned emptyVao_ = 0;        // for shapes made in the vertex shader
     DynamicUniforms du_{};
     unsigned dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
     unsigned white_ = 0;

@@ -23,7 +23,8 @@ public:
     std::shared_ptr<Mesh> mesh;
     // Null draws plain white, lit.
     std::shared_ptr<Material> sharedMaterial;
-    // Whether it counts towards its body's blob shadow; off for markers such as an aiming arrow.
+    // Whether it casts shadows (the sun's, and its body's blob shadow); off for markers such as
+    // an aiming arrow and for paint on the road.
     bool castShadows = true;
 
     // The mesh drawn: the asset, else the shape; null when neither is set.

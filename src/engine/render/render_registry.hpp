@@ -15,6 +15,7 @@ class ParticleSystem;
 class TrailRenderer;
 class Camera;
 class Light;
+class Environment;
 
 class RenderRegistry {
 public:
@@ -25,6 +26,7 @@ public:
     std::vector<Ref<TrailRenderer>> trails;
     std::vector<Ref<Camera>> cameras;
     std::vector<Ref<Light>> lights;
+    std::vector<Ref<Environment>> environments;
 
     template <class T>
     static void Add(std::vector<Ref<T>>& list, T& item) {

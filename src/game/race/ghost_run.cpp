@@ -111,7 +111,7 @@ std::optional<GhostRun> GhostRun::Load(const std::filesystem::path& file,
         const std::string text = SaveFile::ReadAll(file);
         return FromJson(engine::ParseJson(text), expectedLevel, error);
     } catch (const engine::JsonError& e) {
-        error = "not JSON at " + e.pointer + ": " + e.message;
+        error = e.pointer.empty() ? e.message : e.pointer + ": " + e.message;
     } catch (const std::exception& e) {
         error = e.what();
     }

@@ -12,6 +12,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/environment.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
@@ -57,6 +58,8 @@ protected:
         light->color = color;
         light->intensity = 1.0f;
         light->ambientColor = ambient;
+        light->groundColor = ambient;  // the same from every side
+        light_ = light;
         return -go->transform().forward();
     }
 
@@ -79,6 +82,7 @@ protected:
 
     static inline engine::Window* window_ = nullptr;
     render_test::TestWorld w_;
+    engine::Light* light_ = nullptr;
     engine::RenderSystem* renderer_ = nullptr;
     engine::Image image_;
 };
@@ -133,6 +137,82 @@ TEST_F(OffscreenRender, LitBoxShadowAndBlendedPanel) {
     EXPECT_NEAR(blended.r, glass.r * 0.5f + lit * 0.5f, kTol);
     EXPECT_NEAR(blended.g, glass.g * 0.5f + lit * 0.5f, kTol);
     EXPECT_NEAR(blended.b, glass.b * 0.5f + lit * 0.5f, kTol);
+}
+
+TEST_F(OffscreenRender, TheSunsShadowFallsWhereTheBoxHidesItAndNowhereElse) {
+    const Color lightColor{0.8f, 0.8f, 0.8f, 1.0f};
+    const Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
+    // From behind the camera and above: shadows fall towards it (-z), where it sees them.
+    AddLight({60.0f, 180.0f, 0.0f}, lightColor, ambient);
+    light_->shadows.enabled = true;
+    AddCamera(*w_, {0.0f, 6.0f, -8.0f}, {0.0f, 0.0f, 1.0f});
+    const Color groundColor{0.6f, 0.6f, 0.6f, 1.0f};
+    AddShape(*w_, "Ground", PrimitiveType::Box, {0.0f, -0.1f, 0.0f}, {16.0f, 0.2f, 16.0f},
+             MakeMaterial(groundColor));
+    // A box floating over the ground (no body: no blob shadow), and one standing on it.
+    AddShape(*w_, "Floating", PrimitiveType::Box, {-2.0f, 1.5f, 0.0f}, Vector3(1.0f),
+             MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}));
+    AddShape(*w_, "Standing", PrimitiveType::Box, {2.0f, 0.5f, 0.0f}, Vector3(1.0f),
+             MakeMaterial({0.1f, 0.1f, 0.9f, 1.0f}));
+    Frame();
+    EXPECT_EQ(renderer_->stats().shadowMapSize, 1024);
+    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 3);
+
+    const float sun = std::sin(glm::radians(60.0f));
+    const float lit = groundColor.r * (ambient.r + lightColor.r * sun);
+    const float dark = groundColor.r * ambient.r;
+    // Open ground is fully lit: no speckles of a face shadowing itself.
+    for (const Vector3& p : {Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 3.0f),
+                             Vector3(1.0f, 0.0f, 2.5f), Vector3(1.5f, 0.0f, -3.0f)})
+        EXPECT_NEAR(At(p).r, lit, kTol) << p.x << "," << p.z;
+    // The floating box's shadow lies 1.5 / tan 60 nearer the camera than the box, not under it.
+    EXPECT_NEAR(At({-2.0f, 0.0f, -1.5f / std::tan(glm::radians(60.0f))}).r, dark, kTol);
+    EXPECT_NEAR(At({-2.0f, 0.0f, 0.9f}).r, lit, kTol);
+    // The standing box's shadow starts right at its foot: it does not float off.
+    EXPECT_NEAR(At({2.0f, 0.0f, -0.58f}).r, dark, 0.06f);
+    // The box's own lit top is not darkened by itself.
+    EXPECT_NEAR(At({2.0f, 1.0f, 0.0f}).b, 0.9f * (ambient.b + lightColor.b * sun), kTol);
+}
+
+TEST_F(OffscreenRender, SkyFadesToTheHorizonAndFogAndSeaMeetIt) {
+    AddLight({50.0f, 0.0f, 0.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0.3f, 0.3f, 0.3f, 1.0f});
+    AddCamera(*w_, {0.0f, 4.0f, 0.0f}, {0.0f, 4.0f, 10.0f});  // level, at the horizon
+    engine::Camera::main(*w_)->farClipPlane = 500.0f;
+    auto* env = w_->CreateGameObject("Environment")->AddComponent<engine::Environment>();
+    env->skyColor = {0.1f, 0.3f, 0.9f, 1.0f};
+    env->horizonColor = {0.9f, 0.9f, 0.8f, 1.0f};
+    env->fog = {.enabled = true, .start = 20.0f, .end = 80.0f};
+    env->water.height = -2.0f;
+    env->water.color = env->water.deepColor = {0.0f, 0.5f, 0.5f, 1.0f};
+    // A white wall far off inside the fog, and one near in clear air.
+    AddShape(*w_, "Far", PrimitiveType::Box, {-6.0f, 4.0f, 150.0f}, {60.0f, 8.0f, 1.0f},
+             MakeMaterial({1, 1, 1, 1}, false));
+    AddShape(*w_, "Near", PrimitiveType::Box, {3.0f, 4.0f, 10.0f}, {2.0f, 2.0f, 1.0f},
+             MakeMaterial({1, 0, 0, 1}, false));
+    Frame();
+    auto pixel = [&](int x, int y) {
+        const auto* p = image_.At(x, y);
+        return Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    };
+    const Rgb top = pixel(image_.width / 2, 2);
+    const Rgb high = pixel(image_.width / 2, image_.height / 4);
+    // Bluer going up from the horizon.
+    EXPECT_GT(top.b - top.r, high.b - high.r);
+    EXPECT_GT(top.b - top.r, 0.3f);
+    EXPECT_LT(top.r, 0.5f);
+    // The far wall has melted into the horizon's colour; the near one keeps its own.
+    const Rgb far = At({-8.0f, 4.0f, 149.0f});
+    EXPECT_NEAR(far.r, 0.9f, kTol);
+    EXPECT_NEAR(far.b, 0.8f, kTol);
+    const Rgb nearWall = At({3.0f, 4.0f, 9.4f});
+    EXPECT_GT(nearWall.r, 0.9f);
+    EXPECT_LT(nearWall.g, 0.1f);
+    // Below the horizon the sea: its own colour close by, the horizon's far away.
+    const Rgb sea = At({0.0f, -2.0f, 14.0f});
+    EXPECT_NEAR(sea.r, 0.0f, 0.06f);
+    EXPECT_GT(sea.g, 0.2f);
+    const Rgb farSea = At({-30.0f, -2.0f, 200.0f});
+    EXPECT_NEAR(farSea.r, 0.9f, kTol);
 }
 
 TEST_F(OffscreenRender, BlendedObjectsAreDrawnFromBackToFront) {
