@@ -42,9 +42,9 @@ void main() {
 }
 )";
 
-// What every lit surface shares: the sun's shadow from the depth map (two filtered look-ups
-// half a texel apart, each comparing four texels: soft edges at a phone's cost), faded out
-// towards the map's edge, and distance fog into the horizon.
+// What every lit surface shares: the sun's shadow from the depth map (one filtered look-up that
+// compares four texels: soft edges at a phone's cost), faded out towards the map's edge, and
+// distance fog into the horizon.
 #define SPRINGSHOT_LIGHTING_GLSL                                                                \
     "uniform highp sampler2DShadow u_shadowMap;\n"                                              \
     "uniform bool u_shadows;\n"                                                                 \
@@ -59,11 +59,9 @@ void main() {
     "    vec2 edge = min(p.xy, 1.0 - p.xy);\n"                                                  \
     "    if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) return 1.0;\n"                           \
     "    p.z -= u_depthBias;\n"                                                                 \
-    "    float t = u_shadowTexel * 0.5;\n"                                                      \
-    "    float s = texture(u_shadowMap, p + vec3(-t, -t, 0.0)) +\n"                             \
-    "              texture(u_shadowMap, p + vec3(t, t, 0.0));\n"                                \
+    "    float s = texture(u_shadowMap, p);\n"                                                  \
     "    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);\n"                           \
-    "    return mix(1.0, s * 0.5, fade);\n"                                                     \
+    "    return mix(1.0, s, fade);\n"                                                           \
     "}\n"                                                                                       \
     "vec3 Fogged(vec3 c, vec3 world) {\n"                                                       \
     "    if (!u_fogOn) return c;\n"                                                             \
