@@ -593,7 +593,9 @@ private:
             c["components"] = Json::array(
                 {{{"type", "MeshRenderer"},
                   {"primitive", p.ramp ? "Ramp" : "Box"},
-                  {"material", p.ramp ? kRampMaterial : kTrackMaterial}},
+                  {"material", p.ramp ? kRampMaterial : kTrackMaterial},
+                  // Its shadow could only fall on the sea, which takes none.
+                  {"castShadows", false}},
                  {{"type", "MeshCollider"}, {"enabled", false}, {"sharedMesh", p.Mesh()}}});
             children.push_back(c);
         }
