@@ -22,6 +22,7 @@ void BM_JsonReadObject(benchmark::State& state) {
     const std::string text = ObjectOfKeys(keys);
     engine::JsonLimits limits;
     limits.maxBytes = text.size();
+    limits.maxKeys = static_cast<std::size_t>(keys);
     for (auto _ : state) {
         engine::Json j = engine::ParseJson(text, limits);
         benchmark::DoNotOptimize(j);

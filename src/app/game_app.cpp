@@ -16,6 +16,7 @@
 #include "app/autopilot.hpp"
 #include "app/autoplay_settings.hpp"
 #include "app/blob_shadows.hpp"
+#include "app/folder_lock.hpp"
 #include "app/levels_run.hpp"
 #include "app/replay_player.hpp"
 #include "app/replay_recorder.hpp"
@@ -45,6 +46,7 @@
 #include "game/foundation/release_settings.hpp"
 #include "game/houseads/house_ads_settings.hpp"
 #include "game/progress/progress_settings.hpp"
+#include "game/progress/save_file.hpp"
 #include "game/progress/saves_report.hpp"
 #include "sdk/ads/mediation_sdk.hpp"
 #include "sdk/haptics/haptics.hpp"
@@ -460,9 +462,25 @@ int Run(const Options& given) {
     }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o.logLevel, level);
-    // The tools only look: they keep the game's log as it is and create no folder.
-    engine::log::Init(
-        o.command == Command::Play ? StorageFolder(o.dataDir) : std::filesystem::path(), level);
+    // A game holds its data folder for the whole run, before its log (which lives there) is
+    // touched; the tools only look: they need no lock, keep the log as it is and create no folder.
+    std::optional<FolderLock> folderLock;
+    if (o.command == Command::Play) {
+        const std::filesystem::path storage = StorageFolder(o.dataDir);
+        std::string error;
+        folderLock = FolderLock::Take(storage, error);
+        if (!folderLock) {
+            engine::log::Init(std::filesystem::path(), level);
+            engine::log::Error("{}", error);
+            return 1;
+        }
+        engine::log::Init(storage, level);
+        // Left by a program killed while it saved; no other program writes here now.
+        for (const std::filesystem::path& stray : SaveFile::RemoveStrayTemporaries(storage))
+            engine::log::Info("removed {}, left by a save that was cut short", stray.string());
+    } else {
+        engine::log::Init(std::filesystem::path(), level);
+    }
 
     const std::filesystem::path assetsDir =
         o.assetsDir.empty() ? SPRINGSHOT_ASSETS_DIR : o.assetsDir;

@@ -107,9 +107,11 @@ bool Trace::Open(const std::string& target, engine::World& world) {
                                                advert("AdClosed", "rewarded"));
     auto analytics = [this](const char* sdk) {
         return [this, sdk](const sdk::RecordedEvent& e) {
-            Write("AnalyticsEvent", {{"sdk", sdk},
-                                     {"name", e.name},
-                                     {"params", engine::Json::parse(e.params.ToJson().dump())}});
+            Write("AnalyticsEvent",
+                  {{"sdk", sdk},
+                   {"name", e.name},
+                   {"params", engine::Json::parse(e.params.ToJson().dump(
+                                  -1, ' ', false, engine::Json::error_handler_t::replace))}});
         };
     };
     sdk::metrics::Metrics::Of(world).onReported.Register(me, &kKeys[kMetricsEvent],
@@ -167,7 +169,9 @@ void Trace::Write(const char* event, engine::Json extra) {
         {"frame", t.frameCount}, {"time", std::round(t.time * 100.0) / 100.0}, {"event", event}};
     for (auto& [key, value] : extra.items())
         line[key] = std::move(value);
-    const std::string text = line.dump() + "\n";
+    // A text that is not UTF-8 is written with replacement characters, never thrown.
+    const std::string text =
+        line.dump(-1, ' ', false, engine::Json::error_handler_t::replace) + "\n";
     // Line by line, so a run that is cut short still leaves a readable trace.
     if ((std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0) &&
         !failed_) {

@@ -1,7 +1,9 @@
 // Whole-program runs of the springshot binary: exit codes and the error line of bad input.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -9,10 +11,12 @@
 #include <algorithm>
 #include <set>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/process.hpp"
@@ -482,6 +486,64 @@ TEST_F(Cli, SavesShowNamesEveryDamagedFile) {
             << file << ": " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// Whether some program holds the data folder's lock: the test's own attempt to take it fails.
+bool FolderHeld(const fs::path& folder) {
+    const int fd = ::open((folder / "springshot.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+// One game per data folder: a second one is refused and says by whom, the read-only tools still
+// run, another folder plays at once, and the lock goes with the first game however it ends.
+TEST_F(Cli, ASecondGameOnADataFolderInUseIsRefusedUntilTheFirstEnds) {
+    test::Process first;
+    ASSERT_TRUE(first.Start({SPRINGSHOT_BINARY, "--headless", "--scene", "scenes/sandbox.json",
+                             "--frames", "100000000", "--data-dir", DataDir()},
+                            (dir_ / "first.out").string(), (dir_ / "first.err").string()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!FolderHeld(DataDir()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(FolderHeld(DataDir())) << Slurp(dir_ / "first.err");
+    const std::string logBefore = Slurp(fs::path(DataDir()) / "springshot.log");
+
+    const RunResult second = Run({"--headless", "--frames", "1", "--data-dir", DataDir()});
+    EXPECT_EQ(second.exitCode, 1) << second.err;
+    EXPECT_NE(second.err.find("is in use by another Springshot"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find(DataDir()), std::string::npos) << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+    // The refused game touched neither the first one's log nor its saves.
+    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.log"), logBefore);
+    EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "springshot.prev.log"));
+
+    EXPECT_EQ(Run({"saves", "show", "--data-dir", DataDir()}).exitCode, 0);
+    EXPECT_EQ(Run({"assets", "check", "--data-dir", DataDir()}).exitCode, 0);
+    EXPECT_EQ(
+        Run({"--headless", "--frames", "1", "--data-dir", (dir_ / "other").string()}).exitCode, 0);
+
+    // A crash: nothing runs the game's own clean-up.
+    first.Kill(SIGKILL);
+    const RunResult after = Run({"--headless", "--frames", "1", "--data-dir", DataDir()});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+}
+
+// A temporary left by a game killed while it saved goes at the next start; the saves stay.
+TEST_F(Cli, AStartRemovesTheTemporariesOfASaveCutShort) {
+    const fs::path data = DataDir();
+    Write("data/su.dat.tmp.Ab12Cd", "half");
+    Write("data/userPreferences.dat.tmp", "half");
+    Write("data/notes.txt", "the player's");
+    ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", DataDir()}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(data / "su.dat.tmp.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(data / "userPreferences.dat.tmp"));
+    EXPECT_EQ(Slurp(data / "notes.txt"), "the player's");
+    // The read-only tools leave them for the game.
+    Write("data/su.dat.tmp.Ef34Gh", "half");
+    Run({"saves", "show", "--data-dir", DataDir()});
+    EXPECT_TRUE(fs::exists(data / "su.dat.tmp.Ef34Gh"));
 }
 
 TEST_F(Cli, SavesShowRefusesADataDirThatIsNotAFolder) {

@@ -60,67 +60,116 @@ JsonLimits& JsonReadLimits() {
 
 namespace {
 
-// Where the parser is, kept from its events so an error can name a JSON pointer.
-class ParseTrail {
+// Builds the document from the parser's events, checking the limits as it goes and knowing at
+// every moment where it is, so that an error names its JSON pointer. Members are appended as
+// read and each object is indexed once, when it closes: the time stays linear in the size.
+class Builder {
 public:
-    explicit ParseTrail(int maxDepth) : maxDepth_(maxDepth) {}
+    explicit Builder(const JsonLimits& limits) : limits_(limits) {}
 
-    bool Step(int, Json::parse_event_t event, const Json& parsed) {
-        using E = Json::parse_event_t;
-        switch (event) {
-            case E::object_start:
-            case E::array_start:
-                if (static_cast<int>(frames_.size()) >= maxDepth_) {
-                    throw JsonError(Pointer(), "nested deeper than the limit of " +
-                                                   std::to_string(maxDepth_) + " levels");
-                }
-                frames_.push_back(Frame{event == E::array_start, false, {}, 0});
-                break;
-            case E::key:
-                if (!frames_.empty()) {
-                    frames_.back().key = parsed.get<std::string>();
-                    frames_.back().keyed = true;
-                }
-                break;
-            case E::object_end:
-            case E::array_end:
-                if (!frames_.empty()) frames_.pop_back();
-                Done();
-                break;
-            case E::value:
-                Done();
-                break;
-        }
+    Json Take() { return std::move(root_); }
+
+    bool null() { return Put(Json(nullptr)); }
+    bool boolean(bool v) { return Put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Put(Json(v)); }
+    bool string(Json::string_t& v) { return Put(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t) {
+        Open(Json(Json::value_t::object));
         return true;
     }
+    bool start_array(std::size_t) {
+        Open(Json(Json::value_t::array));
+        return true;
+    }
+    bool key(Json::string_t& k) {
+        Json::object_t& members = *frames_.back().object;
+        if (members.size() >= limits_.maxKeys) {
+            throw JsonError(Pointer(true), "more than the limit of " +
+                                               std::to_string(limits_.maxKeys) +
+                                               " keys in one object");
+        }
+        // The value comes with the next event; the key names the place meanwhile.
+        members.Adopt(std::move(k), Json());
+        return true;
+    }
+    bool end_object() {
+        frames_.back().object->Seal();
+        frames_.pop_back();
+        return true;
+    }
+    bool end_array() {
+        frames_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        throw JsonError(Pointer(false), std::string("not valid JSON: ") + e.what());
+    }
 
-    std::string Pointer() const {
+private:
+    // One open object or array: exactly one of the two is set.
+    struct Frame {
+        Json::object_t* object;
+        Json::array_t* array;
+    };
+
+    // Where the next value goes: the root, the end of the open array, or the key just read.
+    Json& Place() {
+        if (frames_.empty()) return root_;
+        const Frame& f = frames_.back();
+        if (f.object) return f.object->back().second;
+        if (f.array->size() >= limits_.maxItems) {
+            throw JsonError(Pointer(true), "more than the limit of " +
+                                               std::to_string(limits_.maxItems) +
+                                               " items in one array");
+        }
+        return f.array->emplace_back();
+    }
+    bool Put(Json&& value) {
+        Place() = std::move(value);
+        return true;
+    }
+    void Open(Json&& container) {
+        if (static_cast<int>(frames_.size()) >= limits_.maxDepth) {
+            throw JsonError(Pointer(false), "nested deeper than the limit of " +
+                                                std::to_string(limits_.maxDepth) + " levels");
+        }
+        Json& at = Place();
+        at = std::move(container);
+        if (at.is_object()) {
+            frames_.push_back(Frame{&at.get_ref<Json::object_t&>(), nullptr});
+        } else {
+            frames_.push_back(Frame{nullptr, &at.get_ref<Json::array_t&>()});
+        }
+    }
+
+    // The pointer to where reading is: every open container but the innermost names the member
+    // that holds the next one; the innermost names the value under way, or, with `container`,
+    // nothing (the pointer is then the innermost container's own).
+    std::string Pointer(bool container) const {
         std::string out;
-        for (const Frame& f : frames_) {
-            // An object stopped before its first key is named by itself.
-            if (!f.array && !f.keyed) break;
-            out += '/';
-            if (f.array) {
-                out += std::to_string(f.next);
+        const size_t steps = frames_.size() - (container && !frames_.empty() ? 1 : 0);
+        for (size_t i = 0; i < steps; ++i) {
+            const Frame& f = frames_[i];
+            const bool holdsOpen = i + 1 < frames_.size();
+            if (f.object) {
+                // An object stopped before its first key is named by itself.
+                if (f.object->empty()) break;
+                out += '/';
+                AppendEscaped(out, f.object->back().first);
             } else {
-                AppendEscaped(out, f.key);
+                out += '/';
+                out += std::to_string(f.array->size() - (holdsOpen ? 1 : 0));
             }
         }
         return out;
     }
 
-private:
-    struct Frame {
-        bool array;
-        bool keyed;
-        std::string key;
-        long next;
-    };
-    void Done() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().next;
-    }
-
-    int maxDepth_;
+    const JsonLimits& limits_;
+    Json root_;
     std::vector<Frame> frames_;
 };
 
@@ -138,18 +187,14 @@ Json ParseJson(std::string_view text, const JsonLimits& limits) {
         throw JsonError("",
                         "larger than the limit of " + std::to_string(limits.maxBytes) + " bytes");
     }
-    ParseTrail trail(limits.maxDepth);
+    Builder builder(limits);
     try {
-        return Json::parse(text.begin(), text.end(),
-                           [&trail](int depth, Json::parse_event_t event, Json& parsed) {
-                               return trail.Step(depth, event, parsed);
-                           });
+        Json::sax_parse(text.begin(), text.end(), &builder);
+        return builder.Take();
     } catch (const JsonError&) {
         throw;
-    } catch (const Json::exception& e) {
-        throw JsonError(trail.Pointer(), std::string("not valid JSON: ") + e.what());
     } catch (const std::exception& e) {
-        throw JsonError(trail.Pointer(), std::string("cannot be read: ") + e.what());
+        throw JsonError("", std::string("cannot be read: ") + e.what());
     }
 }
 

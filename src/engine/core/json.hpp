@@ -2,13 +2,13 @@
 // The JSON type of all authored data, and the pointer into a document that load errors name.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,22 +49,23 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
 
     template <class K>
     iterator find(const K& key) {
-        return this->begin() + static_cast<std::ptrdiff_t>(IndexOf(key));
+        return this->begin() + static_cast<std::ptrdiff_t>(IndexOf(key, HashOf(key)));
     }
     template <class K>
     const_iterator find(const K& key) const {
-        return this->begin() + static_cast<std::ptrdiff_t>(IndexOf(key));
+        return this->begin() + static_cast<std::ptrdiff_t>(IndexOf(key, HashOf(key)));
     }
     template <class K>
     size_type count(const K& key) const {
-        return IndexOf(key) == this->size() ? 0 : 1;
+        return IndexOf(key, HashOf(key)) == this->size() ? 0 : 1;
     }
     template <class K>
     std::pair<iterator, bool> emplace(K&& key, T&& t) {
-        auto it = find(key);
-        if (it != this->end()) return {it, false};
+        const std::uint32_t hash = HashOf(key);
+        const size_type at = IndexOf(key, hash);
+        if (at != this->size()) return {this->begin() + static_cast<std::ptrdiff_t>(at), false};
         this->emplace_back(std::forward<K>(key), std::move(t));
-        Indexed();
+        Indexed(hash);
         return {std::prev(this->end()), true};
     }
     template <class K>
@@ -108,16 +109,17 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
     }
     void clear() noexcept {
         Container::clear();
-        index_.clear();
+        slots_.clear();
     }
     std::pair<iterator, bool> insert(value_type&& value) {
         return emplace(std::move(value.first), std::move(value.second));
     }
     std::pair<iterator, bool> insert(const value_type& value) {
-        auto it = find(value.first);
-        if (it != this->end()) return {it, false};
+        const std::uint32_t hash = HashOf(value.first);
+        const size_type at = IndexOf(value.first, hash);
+        if (at != this->size()) return {this->begin() + static_cast<std::ptrdiff_t>(at), false};
         this->push_back(value);
-        Indexed();
+        Indexed(hash);
         return {std::prev(this->end()), true};
     }
     template <class InputIt>
@@ -126,45 +128,144 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
             insert(*first);
     }
 
-private:
-    // Small objects (nearly all of a scene) are searched in place; larger ones keep a hash index
-    // of their keys so that reading an object stays linear in its size.
-    static constexpr size_type kIndexFrom = 16;
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view k) const noexcept {
-            return std::hash<std::string_view>{}(k);
+    // For a reader that builds the object member by member: appends without looking for the
+    // key, and returns the new member's value. Seal() must follow before the object is used.
+    T& Adopt(Key&& key, T&& value) {
+        // A large object grows in bigger steps: its members move fewer times and fewer fresh
+        // pages are written, which is most of what reading a large object costs.
+        if (this->size() == this->capacity() && this->size() >= 1024)
+            this->reserve(this->size() * 8);
+        Container::emplace_back(std::move(key), std::move(value));
+        return this->back().second;
+    }
+    // After the last Adopt: a key written twice keeps its first place and its last value, as
+    // assigning it twice would, and the keys are indexed in one pass.
+    void Seal() {
+        std::vector<size_type> repeats;
+        slots_.clear();
+        if (this->size() < kIndexFrom) {
+            for (size_type i = 1; i < this->size(); ++i) {
+                for (size_type j = 0; j < i; ++j) {
+                    if (this->data()[j].first == this->data()[i].first) {
+                        this->data()[j].second = std::move(this->data()[i].second);
+                        repeats.push_back(i);
+                        break;
+                    }
+                }
+            }
+        } else {
+            slots_.assign(CapacityFor(this->size()), 0);
+            // The keys' hashes a few members ahead, their slots asked of the memory meanwhile:
+            // a large object's index is far larger than the cache, and waiting for each slot in
+            // turn was most of the time this pass took.
+            constexpr size_type kAhead = 16;
+            const size_type mask = slots_.size() - 1;
+            std::uint32_t ahead[kAhead] = {};
+            for (size_type i = 0; i < kAhead && i < this->size(); ++i) {
+                ahead[i] = HashOf(this->data()[i].first);
+                __builtin_prefetch(&slots_[ahead[i] & mask]);
+            }
+            for (size_type i = 0; i < this->size(); ++i) {
+                const std::uint32_t hash = ahead[i % kAhead];
+                if (i + kAhead < this->size()) {
+                    ahead[i % kAhead] = HashOf(this->data()[i + kAhead].first);
+                    __builtin_prefetch(&slots_[ahead[i % kAhead] & mask]);
+                }
+                const size_type at = IndexOf(this->data()[i].first, hash);
+                if (at == this->size()) {
+                    Place(Slot(hash, i));
+                } else {
+                    this->data()[at].second = std::move(this->data()[i].second);
+                    repeats.push_back(i);
+                }
+            }
         }
-    };
+        if (repeats.empty()) return;
+        size_type out = repeats.front();
+        for (size_type i = out, r = 0; i < this->size(); ++i) {
+            if (r < repeats.size() && repeats[r] == i) {
+                ++r;
+            } else {
+                this->data()[out++] = std::move(this->data()[i]);
+            }
+        }
+        Container::erase(this->begin() + static_cast<std::ptrdiff_t>(out), this->end());
+        Reindex();
+    }
+
+private:
+    // Small objects (nearly all of a scene) are searched in place. Larger ones keep a flat,
+    // open-addressed index beside the members: each slot holds a member's position and its
+    // key's hash, so probing and growing stay in one small array and never touch the keys, and
+    // reading an object stays linear in its size however large it grows.
+    static constexpr size_type kIndexFrom = 16;
 
     template <class K>
-    size_type IndexOf(const K& key) const {
-        if (index_.empty()) {
+    static std::uint32_t HashOf(const K& key) noexcept {
+        const std::size_t h = std::hash<std::string_view>{}(std::string_view(key));
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
+    // The hash above, the position + 1 below: 0 is a free slot.
+    static std::uint64_t Slot(std::uint32_t hash, size_type at) noexcept {
+        return (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(at + 1);
+    }
+    // At most half full, so that a probe ends soon.
+    static size_type CapacityFor(size_type members) noexcept {
+        size_type capacity = 4 * kIndexFrom;
+        while (capacity < members * 2)
+            capacity *= 2;
+        return capacity;
+    }
+
+    template <class K>
+    size_type IndexOf(const K& key, std::uint32_t hash) const {
+        if (slots_.empty()) {
             for (size_type i = 0; i < this->size(); ++i) {
                 if (this->data()[i].first == key) return i;
             }
             return this->size();
         }
-        auto it = index_.find(std::string_view(key));
-        return it == index_.end() ? this->size() : it->second;
-    }
-    // The last member was just added.
-    void Indexed() {
-        if (!index_.empty()) {
-            index_.emplace(this->back().first, this->size() - 1);
-        } else if (this->size() >= kIndexFrom) {
-            Reindex();
+        const size_type mask = slots_.size() - 1;
+        for (size_type i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0) return this->size();
+            if (static_cast<std::uint32_t>(slot >> 32) == hash) {
+                const size_type at = static_cast<std::uint32_t>(slot) - 1;
+                if (this->data()[at].first == key) return at;
+            }
         }
     }
+    void Place(std::uint64_t slot) {
+        const size_type mask = slots_.size() - 1;
+        size_type i = static_cast<std::uint32_t>(slot >> 32) & mask;
+        while (slots_[i] != 0)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+    // The last member was just added.
+    void Indexed(std::uint32_t hash) {
+        if (slots_.empty()) {
+            if (this->size() >= kIndexFrom) Reindex();
+            return;
+        }
+        if (this->size() * 2 > slots_.size()) {
+            std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+            old.swap(slots_);
+            for (const std::uint64_t slot : old) {
+                if (slot != 0) Place(slot);
+            }
+        }
+        Place(Slot(hash, this->size() - 1));
+    }
     void Reindex() {
-        index_.clear();
+        slots_.clear();
         if (this->size() < kIndexFrom) return;
-        index_.reserve(this->size());
+        slots_.assign(CapacityFor(this->size()), 0);
         for (size_type i = 0; i < this->size(); ++i)
-            index_.emplace(this->data()[i].first, i);
+            Place(Slot(HashOf(this->data()[i].first), i));
     }
 
-    std::unordered_map<Key, size_type, KeyHash, std::equal_to<>> index_;
+    std::vector<std::uint64_t> slots_;
 };
 
 }  // namespace detail
@@ -197,6 +298,8 @@ const char* JsonTypeName(const Json& j);
 struct JsonLimits {
     std::size_t maxBytes = 16u << 20;  // per file
     int maxDepth = 200;                // arrays and objects inside each other
+    std::size_t maxKeys = 10000;       // members of one object
+    std::size_t maxItems = 1000000;    // items of one array
 };
 JsonLimits& JsonReadLimits();
 
@@ -207,7 +310,8 @@ struct JsonError : std::runtime_error {
 };
 
 // Parses text within the limits. Throws JsonError for anything the JSON library refuses
-// (syntax, numbers too large for a double, nesting deeper than the limit, text too long).
+// (syntax, numbers too large for a double) and for text past a limit (too long, nested too
+// deep, too many keys in an object or items in an array).
 Json ParseJson(std::string_view text, const JsonLimits& limits = JsonReadLimits());
 
 // The whole of a regular file of at most maxBytes. Throws std::runtime_error saying why not:

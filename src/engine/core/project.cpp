@@ -152,6 +152,12 @@ Project Project::Load(const std::filesystem::path& path) {
                 } else if (l.key() == "maxDepth") {
                     p.fileLimits.maxDepth =
                         static_cast<int>(Whole(file, limitAt, l.value(), 4, 1000));
+                } else if (l.key() == "maxKeys") {
+                    p.fileLimits.maxKeys =
+                        static_cast<std::size_t>(Whole(file, limitAt, l.value(), 64, 1ll << 24));
+                } else if (l.key() == "maxItems") {
+                    p.fileLimits.maxItems =
+                        static_cast<std::size_t>(Whole(file, limitAt, l.value(), 64, 1ll << 28));
                 } else {
                     Fail(file, limitAt, "unknown limit \"" + l.key() + "\"");
                 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -79,6 +80,35 @@ std::filesystem::path SaveFile::TemporaryOf(const std::filesystem::path& path) {
     std::filesystem::path tmp = path;
     tmp += ".tmp";
     return tmp;
+}
+
+bool SaveFile::IsTemporaryName(std::string_view name) {
+    constexpr std::string_view kTmp = ".tmp";
+    // mkostemp's six letters and digits.
+    constexpr size_t kUnique = 6;
+    if (name.size() > kTmp.size() + 1 + kUnique && name[name.size() - kUnique - 1] == '.') {
+        const std::string_view unique = name.substr(name.size() - kUnique);
+        const bool letters = std::all_of(unique.begin(), unique.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+        if (letters) name.remove_suffix(kUnique + 1);
+    }
+    return name.size() > kTmp.size() && name.substr(name.size() - kTmp.size()) == kTmp;
+}
+
+std::vector<std::filesystem::path> SaveFile::RemoveStrayTemporaries(
+    const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> removed;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code kind;
+        // A link is not followed: what it names is not ours to delete.
+        if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
+        if (!IsTemporaryName(it->path().filename().string())) continue;
+        if (std::filesystem::remove(it->path(), kind)) removed.push_back(it->path());
+    }
+    return removed;
 }
 
 std::string SaveFile::ReadAll(const std::filesystem::path& path) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SaveFile {
 public:
@@ -24,4 +25,12 @@ public:
     // The temporary file a write goes through, unless another program is writing through it:
     // that write then uses "<name>.tmp.XXXXXX" of its own.
     static std::filesystem::path TemporaryOf(const std::filesystem::path& path);
+    // Whether a file name is one of the temporaries a write goes through: "<name>.tmp" or
+    // "<name>.tmp.XXXXXX".
+    static bool IsTemporaryName(std::string_view name);
+    // Deletes the temporaries a write cut short (a kill, a power loss) left in the folder: only
+    // regular files of those names, only in that folder itself. For a program that holds the
+    // folder, so no write of another program is under way. Returns what it deleted.
+    static std::vector<std::filesystem::path> RemoveStrayTemporaries(
+        const std::filesystem::path& folder);
 };

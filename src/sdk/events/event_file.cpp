@@ -13,7 +13,7 @@ bool EventFile::Append(const std::filesystem::path& folder,
     if (folder.empty() || events.empty()) return true;
     std::string text;
     for (const RecordedEvent& e : events)
-        text += e.ToJson().dump() + "\n";
+        text += e.ToJson().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const std::filesystem::path file = folder / name_;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

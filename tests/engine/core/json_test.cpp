@@ -63,6 +63,44 @@ TEST(JsonObjectTest, ARepeatedKeyInTheTextKeepsOneMember) {
     EXPECT_EQ(Keys(j).front(), "k0");
 }
 
+// A key written twice keeps its first place and its last value, small object or large, and the
+// members after it are still found once it is dropped.
+TEST(JsonObjectTest, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValueAtEverySize) {
+    for (int n : {2, 15, 16, 40, 3000}) {
+        std::string text = "{";
+        for (int i = 0; i < n; ++i)
+            text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+        text += R"("k0": "last", "k1": {"inner": true}, "end": 1})";
+        const engine::Json j = engine::ParseJson(text);
+        ASSERT_EQ(j.size(), static_cast<size_t>(n) + 1) << n;
+        const std::vector<std::string> keys = Keys(j);
+        EXPECT_EQ(keys[0], "k0") << n;
+        EXPECT_EQ(keys[1], "k1") << n;
+        EXPECT_EQ(keys.back(), "end") << n;
+        EXPECT_EQ(j.at("k0"), "last") << n;
+        EXPECT_EQ(j.at("k1").at("inner"), true) << n;
+        EXPECT_EQ(j.at("end"), 1) << n;
+        for (int i = 2; i < n; ++i)
+            ASSERT_EQ(j.at("k" + std::to_string(i)), i) << n;
+    }
+}
+
+// What reading builds is the ordinary object: it grows and copies like one built in code.
+TEST(JsonObjectTest, AReadObjectTakesNewKeysAndCopiesWithItsIndex) {
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    engine::Json j = engine::ParseJson(text + "}");
+    j["k50"] = "changed";
+    j["new"] = 1;
+    const engine::Json copy = j;
+    EXPECT_EQ(copy.size(), 101u);
+    EXPECT_EQ(copy.at("k50"), "changed");
+    EXPECT_EQ(copy.at("new"), 1);
+    EXPECT_EQ(copy.at("k99"), 99);
+    EXPECT_EQ(Keys(copy)[50], "k50");
+}
+
 struct BadText {
     const char* what;
     std::string text;
@@ -98,6 +136,52 @@ INSTANTIATE_TEST_SUITE_P(
                 "/a/a/a/a/a/a/a/a", "deeper than the limit"},
         BadText{"TooLong", "\"" + std::string(1000, 'x') + "\"", "", "larger than the limit"},
         BadText{"BadUtf8", "[\"\xff\"]", "/0", "not valid JSON"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct CountCase {
+    const char* what;
+    std::string text;
+    bool read;            // within the limits
+    std::string pointer;  // else: the object or array past its limit
+    std::string message;
+};
+
+class JsonCountLimitTest : public ::testing::TestWithParam<CountCase> {};
+
+// Keys in one object and items in one array: up to the limit is read, one more is refused with
+// the pointer of the object or array that holds too many.
+TEST_P(JsonCountLimitTest, CountsUpToTheLimitAreReadAndOneMoreIsNamed) {
+    engine::JsonLimits limits;
+    limits.maxKeys = 3;
+    limits.maxItems = 4;
+    const CountCase& c = GetParam();
+    try {
+        engine::ParseJson(c.text, limits);
+        EXPECT_TRUE(c.read) << c.text;
+    } catch (const engine::JsonError& e) {
+        EXPECT_FALSE(c.read) << c.text << ": " << e.what();
+        EXPECT_EQ(e.pointer, c.pointer);
+        EXPECT_THAT(e.message, HasSubstr(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JsonCountLimitTest,
+    ::testing::Values(CountCase{"KeysAtTheLimit", R"({"a": 1, "b": 2, "c": 3})", true, "", ""},
+                      CountCase{"ItemsAtTheLimit", "[1, 2, 3, [4, 5, 6, 7]]", true, "", ""},
+                      CountCase{"OneKeyTooMany", R"({"a": 1, "b": 2, "c": 3, "d": 4})", false, "",
+                                "more than the limit of 3 keys in one object"},
+                      CountCase{"OneItemTooMany", "[1, 2, 3, 4, 5]", false, "",
+                                "more than the limit of 4 items in one array"},
+                      CountCase{"KeysDeepInside", R"({"a": [0, {"x": 1, "y": 2, "z": 3, "w": 4}]})",
+                                false, "/a/1", "keys in one object"},
+                      CountCase{"ItemsDeepInside", R"({"a": {"b~/": [[], [1, 2, 3, 4, 5]]}})",
+                                false, "/a/b~0~1/1", "items in one array"},
+                      CountCase{"ContainersCountAsItems", "[[], {}, [], {}, []]", false, "",
+                                "items in one array"},
+                      // A repeated key is still a key read.
+                      CountCase{"RepeatedKeysCount", R"({"a": 1, "a": 2, "a": 3, "a": 4})", false,
+                                "", "keys in one object"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ParseJsonTest, NestingUpToTheLimitIsRead) {

@@ -51,11 +51,30 @@ std::string DepthLimitPointer() {
     return p;
 }
 
+// A scene with an object of `keys` keys under "/x", or an array of `items` items there.
+std::string ManyKeys(int keys) {
+    std::string text = R"({"objects": [], "x": {)";
+    for (int i = 0; i < keys; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    return text + "}}";
+}
+std::string ManyItems(int items) {
+    std::string text = R"({"objects": [], "x": [)";
+    for (int i = 0; i < items; ++i)
+        text += i ? ",0" : "0";
+    return text + "]}";
+}
+
 const std::vector<BadFile>& Cases() {
     static const std::vector<BadFile> cases = {
         {"MissingFile", "", "scenes/bad.json", "", "no such scene file"},
         {"NotJson", R"({"objects": [)", "scenes/bad.json", "/objects/0", "not valid JSON"},
         {"NotAnObject", "[1, 2]", "scenes/bad.json", "", "expected an object"},
+        // The default limits: 10,000 keys in one object, 1,000,000 items in one array.
+        {"TooManyKeys", ManyKeys(10001), "scenes/bad.json", "/x",
+         "more than the limit of 10000 keys in one object"},
+        {"TooManyItems", ManyItems(1000001), "scenes/bad.json", "/x",
+         "more than the limit of 1000000 items in one array"},
         {"UnknownSceneKey", R"({"objects": [], "lights": []})", "scenes/bad.json", "/lights",
          "unknown key"},
         {"ObjectsNotAnArray", R"({"objects": {}})", "scenes/bad.json", "/objects", "an array"},
@@ -353,6 +372,10 @@ TEST_F(LoaderErrorTest, ProjectFileErrorsNameTheSetting) {
         {R"({"fileLimits": {"maxDepth": 1e400}})", "/fileLimits/maxDepth"},
         {R"({"fileLimits": {"maxDepth": 2}})", "/fileLimits/maxDepth"},
         {R"({"fileLimits": {"maxKeys": 2}})", "/fileLimits/maxKeys"},
+        {R"({"fileLimits": {"maxKeys": 100000000}})", "/fileLimits/maxKeys"},
+        {R"({"fileLimits": {"maxItems": 10}})", "/fileLimits/maxItems"},
+        {R"({"fileLimits": {"maxItems": -5}})", "/fileLimits/maxItems"},
+        {R"({"fileLimits": {"maxRows": 50}})", "/fileLimits/maxRows"},
     };
     for (const ProjectCase& c : cases) {
         Write("project.json", c.text);
@@ -367,10 +390,13 @@ TEST_F(LoaderErrorTest, ProjectFileErrorsNameTheSetting) {
 }
 
 TEST_F(LoaderErrorTest, ProjectFileSetsTheFileLimits) {
-    Write("project.json", R"({"fileLimits": {"maxBytes": 4096, "maxDepth": 12}})");
+    Write("project.json",
+          R"({"fileLimits": {"maxBytes": 4096, "maxDepth": 12, "maxKeys": 64, "maxItems": 500}})");
     const engine::Project p = engine::Project::Load(root_ / "project.json");
     EXPECT_EQ(p.fileLimits.maxBytes, 4096u);
     EXPECT_EQ(p.fileLimits.maxDepth, 12);
+    EXPECT_EQ(p.fileLimits.maxKeys, 64u);
+    EXPECT_EQ(p.fileLimits.maxItems, 500u);
 }
 
 // Only regular files are read, and never past the size limit: neither a FIFO nor an endless

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/progress/des.hpp"
 #include "game/progress/save_file.hpp"
@@ -120,6 +122,58 @@ TEST_F(EncryptedFileTest, AnotherWritersTemporaryFileIsLeftAlone) {
     EXPECT_EQ(ReadText(theirs), "their half");
     ::close(fd);
     EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"su.dat", "su.dat.tmp"}));
+}
+
+// What a kill during a save leaves is deleted at the next start; nothing else in the folder, below
+// it or behind a link is touched.
+TEST_F(EncryptedFileTest, StrayTemporariesAreRemovedAndNothingElse) {
+    struct Name {
+        std::string name;
+        bool stray;
+    };
+    const std::vector<Name> names = {
+        {"su.dat.tmp", true},
+        {"su.dat.tmp.a1B2c3", true},
+        {"userPreferences.dat.tmp.XyZ09q", true},
+        {"su.dat.damaged.tmp", true},
+        {"su.dat", false},
+        {"su.dat.damaged", false},
+        {"springshot.log", false},
+        {".tmp", false},
+        {"su.dat.tmp.a1B2c", false},    // five letters: not mkostemp's
+        {"su.dat.tmp.a1B2c3d", false},  // seven
+        {"su.dat.tmp.a1-2c3", false},   // not a letter or digit
+        {"su.dat.tmpXa1B2c3", false},   // no dot before the letters
+        {"su.dat.tmp.a1B2c3.png", false},
+        {"notes.txt", false},
+    };
+    for (const Name& n : names)
+        WriteText(data / n.name, "x");
+    std::filesystem::create_directories(data / "sub");
+    WriteText(data / "sub" / "su.dat.tmp", "below");
+    const std::filesystem::path outside = data.parent_path() / "outside.dat.tmp.abcdef";
+    WriteText(outside, "theirs");
+    std::filesystem::create_symlink(outside, data / "link.dat.tmp.abcdef");
+    std::filesystem::create_directories(data / "folder.tmp");
+
+    const std::vector<std::filesystem::path> removed = SaveFile::RemoveStrayTemporaries(data);
+
+    std::vector<std::string> kept;
+    for (const Name& n : names) {
+        EXPECT_EQ(SaveFile::IsTemporaryName(n.name), n.stray) << n.name;
+        if (!n.stray) kept.push_back(n.name);
+    }
+    kept.insert(kept.end(), {"folder.tmp", "link.dat.tmp.abcdef", "sub"});
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FilesIn(data), kept);
+    EXPECT_EQ(removed.size(), 4u);
+    EXPECT_EQ(ReadText(data / "sub" / "su.dat.tmp"), "below");
+    EXPECT_EQ(ReadText(outside), "theirs");
+    std::filesystem::remove(outside);
+}
+
+TEST_F(EncryptedFileTest, NoStrayTemporariesInAMissingFolder) {
+    EXPECT_TRUE(SaveFile::RemoveStrayTemporaries(data / "none").empty());
 }
 
 // A FIFO (nobody writing) or a link to an endless device is refused at once, not waited on.
