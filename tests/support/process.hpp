@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,9 +81,14 @@ public:
         return ok;
     }
     // Starts the program and waits for it: its exit code, -1 when it could not be started.
-    int Run(std::vector<std::string> args, const std::string& out, const std::string& err,
+    // The leak checker's own thread tracer now and then crashes at a clean exit of a program
+    // with driver threads (its error names no leak); such a run is run again, at most twice.
+    int Run(const std::vector<std::string>& args, const std::string& out, const std::string& err,
             const Options& options = {}) {
-        return Start(std::move(args), out, err, options) ? Wait() : -1;
+        for (int attempt = 0;; ++attempt) {
+            const int code = Start(args, out, err, options) ? Wait() : -1;
+            if (code <= 0 || attempt == 2 || !LeakCheckerCrashed(err)) return code;
+        }
     }
     // The exit code, or 128 + the signal that ended it.
     int Wait() {
@@ -100,6 +107,13 @@ public:
     void Stop() { Kill(SIGTERM); }
 
 private:
+    static bool LeakCheckerCrashed(const std::string& err) {
+        std::ifstream in(err);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return text.find("Tracer caught signal") != std::string::npos &&
+               text.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+    }
+
     pid_t pid_ = -1;
 };
 
