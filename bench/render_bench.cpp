@@ -73,8 +73,10 @@ void BM_SandboxDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_SandboxDrawList)->Unit(benchmark::kMicrosecond);
 
-// One whole frame: simulate, draw, present (presenting waits for the software rasteriser).
-void BM_SandboxOffscreenFrame(benchmark::State& state) {
+// Whole frames of one scene as a phone would draw them, after 30 frames to settle: simulate,
+// draw, present (presenting waits for the software rasteriser), with the median and the
+// slowest hundredth of frames and what the last one drew.
+void TimeOffscreenFrames(benchmark::State& state, const std::string& scene) {
     std::string error;
     std::unique_ptr<engine::Window> window = engine::Window::Open({.offscreen = true}, error);
     if (!window) {
@@ -82,49 +84,8 @@ void BM_SandboxOffscreenFrame(benchmark::State& state) {
         return;
     }
     Sandbox s;
-    if (!s.Load()) {
-        state.SkipWithError("the sandbox scene does not load");
-        return;
-    }
-    s.world->AddSystem(std::make_unique<engine::RenderSystem>(
-        window.get(), engine::DrawListOptions{.shadowProbe = app::PhysicsShadowProbe()}));
-    for (int i = 0; i < 30; ++i) {
-        s.world->Step(1.0 / 60.0);
-        window->Present();
-    }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        s.world->Step(1.0 / 60.0);
-        window->Present();
-        glFinish();
-        const auto t1 = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
-    state.counters["width"] = window->drawableSize().x;
-    state.counters["height"] = window->drawableSize().y;
-}
-BENCHMARK(BM_SandboxOffscreenFrame)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-
-// The heaviest level (the most things drawn: six cars, every kind of hazard, a long track) as a
-// phone would draw it, 600 frames from the countdown into the race: the median and the slowest
-// hundredth of whole frames, with the draw calls of the last one.
-void BM_HeaviestLevelOffscreenFrame(benchmark::State& state) {
-    std::string error;
-    std::unique_ptr<engine::Window> window = engine::Window::Open({.offscreen = true}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Sandbox s;
-    if (!s.Load("scenes/levels/level_20.json")) {
-        state.SkipWithError("level 20 does not load");
+    if (!s.Load(scene.c_str())) {
+        state.SkipWithError((scene + " does not load").c_str());
         return;
     }
     auto* renderer = s.world->AddSystem(std::make_unique<engine::RenderSystem>(
@@ -134,7 +95,7 @@ void BM_HeaviestLevelOffscreenFrame(benchmark::State& state) {
         window->Present();
     }
     std::vector<double> ms;
-    ms.reserve(600);
+    ms.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         s.world->Step(1.0 / 60.0);
@@ -154,6 +115,20 @@ void BM_HeaviestLevelOffscreenFrame(benchmark::State& state) {
     state.counters["triangles"] = renderer->stats().triangles;
     state.counters["width"] = window->drawableSize().x;
     state.counters["height"] = window->drawableSize().y;
+}
+
+void BM_SandboxOffscreenFrame(benchmark::State& state) {
+    TimeOffscreenFrames(state, "scenes/sandbox.json");
+}
+BENCHMARK(BM_SandboxOffscreenFrame)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+
+// The heaviest level (the most things drawn: six cars, every kind of hazard, a long track),
+// 600 frames from the countdown into the race.
+void BM_HeaviestLevelOffscreenFrame(benchmark::State& state) {
+    TimeOffscreenFrames(state, "scenes/levels/level_20.json");
 }
 BENCHMARK(BM_HeaviestLevelOffscreenFrame)
     ->UseManualTime()

@@ -32,13 +32,6 @@ struct RunResult {
     std::string err;
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override { Write("assets/project.json", "{}"); }
@@ -48,8 +41,8 @@ protected:
         const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
         RunResult r;
         r.exitCode = test::Process().Run(std::move(args), out, err);
-        r.out = Slurp(out);
-        r.err = Slurp(err);
+        r.out = testsupport::Read(out);
+        r.err = testsupport::Read(err);
         return r;
     }
 
@@ -175,7 +168,7 @@ TEST_F(Cli, LevelsRunWinsLevelsInARowFromBootWithOneLineEach) {
     // Through every screen: the boot scene, each level's tutorial, the press on next level.
     std::vector<std::string> scenes;
     int tutorials = 0;
-    std::istringstream trace(Slurp(dir_ / "trace.jsonl"));
+    std::istringstream trace(testsupport::Read(dir_ / "trace.jsonl"));
     for (std::string line; std::getline(trace, line);) {
         const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
         if (e.is_discarded()) continue;
@@ -216,11 +209,11 @@ TEST_F(Cli, AKilledRunLeavesItsLogAndTheNextRunKeepsIt) {
                            "/dev/null", "/dev/null"));
     ::usleep(2500 * 1000);  // the first frame's lines, and more than a second since
     ASSERT_EQ(game.Kill(SIGKILL), 128 + SIGKILL);
-    const std::string killed = Slurp(log);
+    const std::string killed = testsupport::Read(log);
     EXPECT_NE(killed.find("User Preferences not exists"), std::string::npos) << killed;
 
     ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", DataDir()}).exitCode, 0);
-    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.prev.log"), killed);
+    EXPECT_EQ(testsupport::Read(fs::path(DataDir()) / "springshot.prev.log"), killed);
 }
 
 // A run that logged nothing leaves the previous run's log where it was.
@@ -228,7 +221,7 @@ TEST_F(Cli, AnEmptyLogDoesNotReplaceThePreviousOne) {
     Write("data/springshot.prev.log", "the run before\n");
     Write("data/springshot.log", "");
     ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", DataDir()}).exitCode, 0);
-    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.prev.log"), "the run before\n");
+    EXPECT_EQ(testsupport::Read(fs::path(DataDir()) / "springshot.prev.log"), "the run before\n");
 }
 
 TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
@@ -467,7 +460,7 @@ TEST_F(Cli, SavesShowAndAssetsCheckKeepTheLogAndCreateNoFolder) {
         EXPECT_EQ(Run({"saves", "show", "--data-dir", DataDir()}).exitCode, 0);
         EXPECT_EQ(Run({"assets", "check", "--data-dir", DataDir()}).exitCode, 0);
     }
-    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.log"), "the last game\n");
+    EXPECT_EQ(testsupport::Read(fs::path(DataDir()) / "springshot.log"), "the last game\n");
     EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "springshot.prev.log"));
     const fs::path none = dir_ / "none";
     EXPECT_EQ(Run({"saves", "show", "--data-dir", none.string()}).exitCode, 0);
@@ -507,8 +500,8 @@ TEST_F(Cli, ASecondGameOnADataFolderInUseIsRefusedUntilTheFirstEnds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!FolderHeld(DataDir()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(FolderHeld(DataDir())) << Slurp(dir_ / "first.err");
-    const std::string logBefore = Slurp(fs::path(DataDir()) / "springshot.log");
+    ASSERT_TRUE(FolderHeld(DataDir())) << testsupport::Read(dir_ / "first.err");
+    const std::string logBefore = testsupport::Read(fs::path(DataDir()) / "springshot.log");
 
     const RunResult second = Run({"--headless", "--frames", "1", "--data-dir", DataDir()});
     EXPECT_EQ(second.exitCode, 1) << second.err;
@@ -516,7 +509,7 @@ TEST_F(Cli, ASecondGameOnADataFolderInUseIsRefusedUntilTheFirstEnds) {
     EXPECT_NE(second.err.find(DataDir()), std::string::npos) << second.err;
     EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
     // The refused game touched neither the first one's log nor its saves.
-    EXPECT_EQ(Slurp(fs::path(DataDir()) / "springshot.log"), logBefore);
+    EXPECT_EQ(testsupport::Read(fs::path(DataDir()) / "springshot.log"), logBefore);
     EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "springshot.prev.log"));
 
     EXPECT_EQ(Run({"saves", "show", "--data-dir", DataDir()}).exitCode, 0);
@@ -539,7 +532,7 @@ TEST_F(Cli, AStartRemovesTheTemporariesOfASaveCutShort) {
     ASSERT_EQ(Run({"--headless", "--frames", "1", "--data-dir", DataDir()}).exitCode, 0);
     EXPECT_FALSE(fs::exists(data / "su.dat.tmp.Ab12Cd"));
     EXPECT_FALSE(fs::exists(data / "userPreferences.dat.tmp"));
-    EXPECT_EQ(Slurp(data / "notes.txt"), "the player's");
+    EXPECT_EQ(testsupport::Read(data / "notes.txt"), "the player's");
     // The read-only tools leave them for the game.
     Write("data/su.dat.tmp.Ef34Gh", "half");
     Run({"saves", "show", "--data-dir", DataDir()});
@@ -555,7 +548,7 @@ TEST_F(Cli, SavesShowRefusesADataDirThatIsNotAFolder) {
         EXPECT_EQ(r.exitCode, 2) << r.out;
         EXPECT_NE(r.err.find(file.string() + " is not a folder"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(Slurp(file), "a file");
+        EXPECT_EQ(testsupport::Read(file), "a file");
     }
 }
 

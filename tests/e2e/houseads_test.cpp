@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
 #include "engine/render/image.hpp"
@@ -21,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The example scenario: a full-screen start advert and a special banner.
 json Scenario() {
@@ -50,7 +42,7 @@ protected:
             {SPRINGSHOT_HOUSEADS_SERVER, "--scenario", file.string(), "--port", "0"}, out.string(),
             (dir_ / (name + ".server.log")).string());
         for (int i = 0; i < 500; ++i) {
-            const std::string text = Slurp(out);
+            const std::string text = testsupport::Read(out);
             const auto at = text.find("listening on ");
             if (at != std::string::npos && text.find('\n', at) != std::string::npos)
                 return text.substr(at + 13, text.find('\n', at) - at - 13);
@@ -83,7 +75,9 @@ protected:
         std::string error;
         return engine::Image::Load(dir_ / (name + ".png"), error);
     }
-    std::string ServerLog(const std::string& name) { return Slurp(dir_ / (name + ".server.log")); }
+    std::string ServerLog(const std::string& name) {
+        return testsupport::Read(dir_ / (name + ".server.log"));
+    }
 
     testsupport::ScratchFolder scratch_{"houseads"};
 
@@ -104,7 +98,7 @@ TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThro
     ASSERT_FALSE(server.empty());
     const std::string settings = Settings(server, "ok");
     test::Process first = Game(settings, "first", 240);
-    ASSERT_EQ(first.Wait(), 0) << Slurp(dir_ / "first.err");
+    ASSERT_EQ(first.Wait(), 0) << testsupport::Read(dir_ / "first.err");
     const engine::Image shot = Shot("first");
     ASSERT_EQ(shot.width, 540);
     EXPECT_TRUE(ShowsThePanel(shot));
@@ -128,7 +122,7 @@ TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThro
     const engine::Image again = Shot("second");
     const std::uint8_t* slot = again.At(again.width / 2, again.height - 150);
     EXPECT_FALSE(slot[1] > 120 && slot[0] < 60 && slot[2] < 110) << "still the background";
-    EXPECT_EQ(Slurp(Data("second") / "seenads.dat"),
+    EXPECT_EQ(testsupport::Read(Data("second") / "seenads.dat"),
               R"({"listOfVisitedAds":["springshot_summer_cup"]})");
 }
 
@@ -181,11 +175,12 @@ TEST_F(HouseAds, EveryBrokenAnswerEndsWithNoAdvertAndTheWatchedListKept) {
     }
     for (size_t i = 0; i < faults.size(); ++i) {
         EXPECT_EQ(games[i].Wait(), 0)
-            << faults[i].name << ": " << Slurp(dir_ / (std::string(faults[i].name) + ".err"));
+            << faults[i].name << ": "
+            << testsupport::Read(dir_ / (std::string(faults[i].name) + ".err"));
         const engine::Image shot = Shot(faults[i].name);
         ASSERT_FALSE(shot.empty()) << faults[i].name;
         EXPECT_FALSE(ShowsThePanel(shot)) << faults[i].name;
-        EXPECT_EQ(Slurp(Data(faults[i].name) / "seenads.dat"), kept) << faults[i].name;
+        EXPECT_EQ(testsupport::Read(Data(faults[i].name) / "seenads.dat"), kept) << faults[i].name;
     }
 }
 

@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProgram = "build/springshot";
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> out;
@@ -55,7 +48,7 @@ protected:
         const fs::path err = dir_ / "stderr.txt";
         Result r;
         r.exitCode = test::Process().Run(std::move(words), "/dev/null", err, options);
-        r.err = Slurp(err);
+        r.err = testsupport::Read(err);
         return r;
     }
     // The README's program name stands for the one built here.
@@ -71,14 +64,14 @@ protected:
 
 TEST_F(Readme, TheProgramIsWhereTheReadmeSaysItIs) {
     EXPECT_EQ(fs::path(SPRINGSHOT_BINARY), fs::path(SPRINGSHOT_BUILD_DIR) / "springshot");
-    EXPECT_NE(Slurp(fs::path(SPRINGSHOT_SOURCE_DIR) / "README.md")
+    EXPECT_NE(testsupport::Read(fs::path(SPRINGSHOT_SOURCE_DIR) / "README.md")
                   .find("The game itself is `" + std::string(kProgram) + "`"),
               std::string::npos);
 }
 
 // Every example in backticks or on an indented line that is a whole command (no placeholders).
 TEST_F(Readme, ItsWholeExamplesRunAsWritten) {
-    const std::string readme = Slurp(fs::path(SPRINGSHOT_SOURCE_DIR) / "README.md");
+    const std::string readme = testsupport::Read(fs::path(SPRINGSHOT_SOURCE_DIR) / "README.md");
     const std::regex example("(?:`|\\n {4})(build/springshot[^`\\n]*)");
     std::set<std::string> commands;
     for (auto it = std::sregex_iterator(readme.begin(), readme.end(), example);

@@ -24,13 +24,6 @@ struct RunResult {
     std::string err;
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Replay : public ::testing::Test {
 protected:
     RunResult Run(std::vector<std::string> args) {
@@ -39,8 +32,8 @@ protected:
         test::Process process;
         RunResult r;
         if (process.Start(std::move(args), out, err)) r.exitCode = process.Wait();
-        r.out = Slurp(out);
-        r.err = Slurp(err);
+        r.out = testsupport::Read(out);
+        r.err = testsupport::Read(err);
         return r;
     }
 
@@ -50,7 +43,7 @@ protected:
     }
     std::vector<nlohmann::json> Lines(const std::string& name) const {
         std::vector<nlohmann::json> lines;
-        std::istringstream in(Slurp(dir_ / name));
+        std::istringstream in(testsupport::Read(dir_ / name));
         for (std::string line; std::getline(in, line);)
             lines.push_back(nlohmann::json::parse(line));
         return lines;
@@ -102,9 +95,9 @@ TEST_F(Replay, MouseRunOnTheRealClockReplaysHeadlessToTheSameTraceAndSaves) {
     const RunResult replayed = Run({"--replay", Path("run.jsonl"), "--data-dir", Path("replay"),
                                     "--trace", Path("replay-trace.jsonl")});
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
-    const std::string trace = Slurp(dir_ / "live-trace.jsonl");
+    const std::string trace = testsupport::Read(dir_ / "live-trace.jsonl");
     EXPECT_NE(trace.find("\"OnCarSpawned\""), std::string::npos);
-    EXPECT_EQ(Slurp(dir_ / "replay-trace.jsonl"), trace);
+    EXPECT_EQ(testsupport::Read(dir_ / "replay-trace.jsonl"), trace);
 
     const RunResult liveSaves = Run({"saves", "show", "--data-dir", Path("live")});
     const RunResult replaySaves = Run({"saves", "show", "--data-dir", Path("replay")});
@@ -153,7 +146,7 @@ TEST_F(Replay, DifferentFinalSavesFailTheReplay) {
 
 TEST_F(Replay, ADamagedRecordingIsRefusedWithItsFileAndLine) {
     RecordHeadless("run.jsonl");
-    std::string text = Slurp(dir_ / "run.jsonl");
+    std::string text = testsupport::Read(dir_ / "run.jsonl");
     const size_t second = text.find('\n') + 1;
     text.insert(second, "{\"frame\": 2, \"event\": \"input\", \"kind\": \"fly\"}\n");
     const std::string bad = Write("bad.jsonl", text);
@@ -169,7 +162,7 @@ TEST_F(Replay, AReplayNeverWritesOverSavesInItsFolder) {
     const RunResult r = Run({"--replay", Path("run.jsonl"), "--data-dir", Path("mine")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("already holds the save 'su.dat'"), std::string::npos) << r.err;
-    EXPECT_EQ(Slurp(dir_ / "mine/su.dat"), "the player's own");
+    EXPECT_EQ(testsupport::Read(dir_ / "mine/su.dat"), "the player's own");
 }
 
 TEST_F(Replay, TheRecordingNamesWhatItStartsFromAndTheReplayTakesNoneOfItFromTheCommandLine) {
@@ -191,7 +184,8 @@ protected:
                     "--autoplay", "--autoplay-stay", "--seed", "4", "--data-dir", Path("data")});
     }
     nlohmann::json GhostFile() const {
-        return nlohmann::json::parse(Slurp(dir_ / "data" / "ghost_level_01.json"), nullptr, false);
+        return nlohmann::json::parse(testsupport::Read(dir_ / "data" / "ghost_level_01.json"),
+                                     nullptr, false);
     }
     void WriteGhost(double finishTime, int poses) const {
         nlohmann::json list = nlohmann::json::array();
@@ -233,7 +227,7 @@ TEST_F(Ghost, ADamagedOrForeignGhostIsIgnoredLoggedOnceAndTheRaceGoesOn) {
         Write("data/ghost_level_01.json", text);
         const RunResult r = Attempt();
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const std::string log = Slurp(dir_ / "data" / "springshot.log");
+        const std::string log = testsupport::Read(dir_ / "data" / "springshot.log");
         size_t count = 0;
         for (size_t at = log.find("ghost file"); at != std::string::npos;
              at = log.find("ghost file", at + 1))

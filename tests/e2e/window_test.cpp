@@ -25,13 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool Installed(const char* program) {
     return ::access(program, X_OK) == 0;
 }
@@ -49,11 +42,13 @@ protected:
         ASSERT_TRUE(display_.Start(
             {kXvfb, "-displayfd", "1", "-screen", "0", "800x1100x24", "-nolisten", "tcp"}, number,
             dir_ / "xvfb.err"));
-        ASSERT_TRUE(Until([&] { return Slurp(number).find('\n') != std::string::npos; }, 20))
-            << Slurp(dir_ / "xvfb.err");
+        ASSERT_TRUE(
+            Until([&] { return testsupport::Read(number).find('\n') != std::string::npos; }, 20))
+            << testsupport::Read(dir_ / "xvfb.err");
         env_ = test::Process::Environment(
             {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-            {"DISPLAY=:" + Slurp(number).substr(0, Slurp(number).find('\n'))});
+            {"DISPLAY=:" +
+             testsupport::Read(number).substr(0, testsupport::Read(number).find('\n'))});
     }
 
     // Polls `done` every 50 ms for up to `seconds`.
@@ -69,7 +64,7 @@ protected:
     // The trace's lines so far, parsed.
     std::vector<nlohmann::json> Trace() const {
         std::vector<nlohmann::json> lines;
-        std::istringstream in(Slurp(dir_ / "trace.jsonl"));
+        std::istringstream in(testsupport::Read(dir_ / "trace.jsonl"));
         for (std::string line; std::getline(in, line);) {
             nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
             if (!j.is_discarded()) lines.push_back(std::move(j));
@@ -112,7 +107,7 @@ protected:
                            "%1", std::to_string(x), std::to_string(y), "mousedown", "1", "sleep",
                            "0.15", "mouseup", "1"}),
                   0)
-            << Slurp(dir_ / "xdotool.err");
+            << testsupport::Read(dir_ / "xdotool.err");
     }
     std::string DataDir() const { return (dir_ / "data").string(); }
 
@@ -141,7 +136,7 @@ TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
                   {SPRINGSHOT_BINARY, "--headless", "--frames", "30", "--data-dir", DataDir()},
                   dir_ / "first.out", dir_ / "first.err"),
               0)
-        << Slurp(dir_ / "first.err");
+        << testsupport::Read(dir_ / "first.err");
     test::Process game;
     test::Process::Options options;
     options.env = env_;
@@ -149,10 +144,11 @@ TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
         game.Start({SPRINGSHOT_BINARY, "--scene", "scenes/MainMenu.json", "--window-size",
                     "540x960", "--data-dir", DataDir(), "--trace", (dir_ / "trace.jsonl").string()},
                    dir_ / "game.out", dir_ / "game.err", options));
-    ASSERT_TRUE(Traced("SceneLoaded", "scenes/MainMenu.json")) << Slurp(dir_ / "game.err");
+    ASSERT_TRUE(Traced("SceneLoaded", "scenes/MainMenu.json"))
+        << testsupport::Read(dir_ / "game.err");
     // The menu's buttons and the garage's tiles at 540 x 960 window points.
     ASSERT_TRUE(TapUntil(270, 434, "SceneLoaded", "scenes/Garage.json"))  // garage
-        << Slurp(dir_ / "game.err");
+        << testsupport::Read(dir_ / "game.err");
     // The red car, owned from the start; blue is equipped.
     ASSERT_TRUE(TapUntil(61, 467, "OnSkinEquiped", "classic_red"));
     ASSERT_TRUE(TapUntil(63, 59, "SceneLoaded", "scenes/MainMenu.json"));           // back
@@ -194,8 +190,8 @@ TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
     test::Process saves;
     const int code = saves.Run({SPRINGSHOT_BINARY, "saves", "show", "--data-dir", DataDir()},
                                dir_ / "saves.json", dir_ / "saves.err");
-    ASSERT_EQ(code, 0) << Slurp(dir_ / "saves.err");
-    const nlohmann::json record = nlohmann::json::parse(Slurp(dir_ / "saves.json"));
+    ASSERT_EQ(code, 0) << testsupport::Read(dir_ / "saves.err");
+    const nlohmann::json record = nlohmann::json::parse(testsupport::Read(dir_ / "saves.json"));
     EXPECT_EQ(record["userPreferences"]["skinsManager"]["equipedSkin"], "classic_red");
 }
 

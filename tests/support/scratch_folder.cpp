@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,11 @@ void Write(const std::filesystem::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary);
     out << text;
     ASSERT_TRUE(out.good()) << "could not write " << file;
+}
+
+std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 ScratchFolder::ScratchFolder(const std::string& label) {

@@ -12,6 +12,8 @@ namespace testsupport {
 
 // Writes `text` to `file` as it stands, making the folders it needs.
 void Write(const std::filesystem::path& file, const std::string& text);
+// The whole of `file` as bytes; empty when it cannot be read.
+std::string Read(const std::filesystem::path& file);
 
 class ScratchFolder {
 public:
