@@ -29,9 +29,8 @@ protected:
     RunResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), SPRINGSHOT_BINARY);
         const std::string out = Path("stdout.txt"), err = Path("stderr.txt");
-        test::Process process;
         RunResult r;
-        if (process.Start(std::move(args), out, err)) r.exitCode = process.Wait();
+        r.exitCode = test::Process().Run(args, out, err);
         r.out = testsupport::Read(out);
         r.err = testsupport::Read(err);
         return r;
