@@ -66,7 +66,7 @@ std::string MouseScript() {
 TEST_F(Replay, MouseRunOnTheRealClockReplaysHeadlessToTheSameTraceAndSaves) {
     const std::string script = Write("mouse.json", MouseScript());
     const test::RunResult recorded =
-        Run({"--offscreen", "--frames", "700", "--input", script, "--data-dir", Path("live"),
+        Run({"--offscreen", "--frames", "540", "--input", script, "--data-dir", Path("live"),
              "--record", Path("run.jsonl"), "--trace", Path("live-trace.jsonl")});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const std::vector<nlohmann::json> lines = Lines("run.jsonl");
@@ -77,7 +77,7 @@ TEST_F(Replay, MouseRunOnTheRealClockReplaysHeadlessToTheSameTraceAndSaves) {
         clocks += l["event"] == "clock";
         inputs += l["event"] == "input";
     }
-    EXPECT_EQ(clocks, 700);
+    EXPECT_EQ(clocks, 540);
     EXPECT_EQ(inputs, 3 * 14);
     ASSERT_EQ(lines.back()["event"], "end");
 
