@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 // Indices outside the vertices drop their triangle, as the drawn mesh does.
-bool Valid(const std::vector<int>& t, size_t i, size_t count) {
+bool TriangleInMesh(const std::vector<int>& t, size_t i, size_t count) {
     for (size_t k = i; k < i + 3; ++k)
         if (t[k] < 0 || static_cast<size_t>(t[k]) >= count) return false;
     return true;
@@ -29,7 +29,7 @@ ShadowCaster ShadowCaster::Of(const Mesh& mesh) {
     if (t.size() / 3 <= kKeptTriangles) {
         out.points = pos;
         for (size_t i = 0; i + 2 < t.size(); i += 3) {
-            if (!Valid(t, i, pos.size())) continue;
+            if (!TriangleInMesh(t, i, pos.size())) continue;
             for (size_t k = i; k < i + 3; ++k)
                 out.indices.push_back(static_cast<std::uint32_t>(t[k]));
         }
@@ -67,7 +67,7 @@ ShadowCaster ShadowCaster::Of(const Mesh& mesh) {
     // into the same three, one is kept (both faces are drawn in the depth map).
     std::unordered_set<std::uint64_t> kept;
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
-        if (!Valid(t, i, pos.size())) continue;
+        if (!TriangleInMesh(t, i, pos.size())) continue;
         std::array<std::uint32_t, 3> c{cellOf[t[i]], cellOf[t[i + 1]], cellOf[t[i + 2]]};
         if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2]) continue;
         std::array<std::uint32_t, 3> sorted = c;

@@ -15,12 +15,12 @@ using engine::PrimitiveType;
 using engine::ShadowCaster;
 using engine::Vector3;
 
-struct Box {
+struct PointsBox {
     Vector3 lo{1e9f}, hi{-1e9f};
 };
 
-Box BoundsOf(const std::vector<Vector3>& points) {
-    Box b;
+PointsBox PointsBoxOf(const std::vector<Vector3>& points) {
+    PointsBox b;
     for (const Vector3& p : points) {
         b.lo = glm::min(b.lo, p);
         b.hi = glm::max(b.hi, p);
@@ -56,7 +56,7 @@ TEST(ShadowCasterTest, AFineMeshKeepsItsOutlineAtAFewOfItsTriangles) {
             EXPECT_LT(caster.indices.size() / 3, triangles / 4) << segments;
             for (std::uint32_t i : caster.indices)
                 ASSERT_LT(i, caster.points.size());
-            const Box full = BoundsOf(points), merged = BoundsOf(caster.points);
+            const PointsBox full = PointsBoxOf(points), merged = PointsBoxOf(caster.points);
             const Vector3 size = full.hi - full.lo;
             const float cell =
                 std::max(std::max({size.x, size.y, size.z}) / ShadowCaster::kCellsAcross,
