@@ -17,6 +17,8 @@ namespace {
 
 // Input comes back no sooner than this after a flick.
 constexpr float kMinFlickDelay = 0.1f;
+// A car in its respawn grace is shown and hidden in turn for this long each.
+constexpr float kGraceBlink = 0.1f;
 
 // Heading of a strength vector from world forward about world up, -180..180 (+180 for straight
 // back, 0 for a zero vector).
@@ -92,8 +94,30 @@ void CarController::OnFlick(engine::Vector3 strength) {
     if (in) in->SetInputEnabled(false);
     flickTime = static_cast<float>(world().time().timeSinceLevelLoad);
     isAfterPush = true;
+    // Driving off is taking the car back: from here the traps count again.
+    EndRespawnGrace();
     if (in && !in->BotInput()) HapticsManager::LightVibration();
     GameActions::OnCarFlicked.Raise(*this);
+}
+
+void CarController::GiveRespawnGrace(float seconds) {
+    EndRespawnGrace();
+    if (seconds <= 0.0f) return;
+    graceUntil_ = static_cast<float>(world().time().timeSinceLevelLoad) + seconds;
+    for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>())
+        if (r->enabled()) graceRenderers_.emplace_back(r);
+}
+
+bool CarController::InRespawnGrace() const {
+    return graceUntil_ >= 0.0f &&
+           static_cast<float>(world().time().timeSinceLevelLoad) < graceUntil_;
+}
+
+void CarController::EndRespawnGrace() {
+    graceUntil_ = -1.0f;
+    for (const engine::Ref<engine::MeshRenderer>& r : graceRenderers_)
+        if (r) r->SetEnabled(true);
+    graceRenderers_.clear();
 }
 
 void CarController::SetSpawnPoint(Spawn* spawn) {
@@ -118,6 +142,16 @@ void CarController::Update() {
             in->SetInputEnabled(true);
         } else if (in->InputEnabled() && !m->CanPush()) {
             in->SetInputEnabled(false);
+        }
+    }
+    if (graceUntil_ >= 0.0f) {
+        const float left = graceUntil_ - static_cast<float>(world().time().timeSinceLevelLoad);
+        if (left <= 0.0f) {
+            EndRespawnGrace();
+        } else {
+            const bool shown = static_cast<int>(left / kGraceBlink) % 2 == 0;
+            for (const engine::Ref<engine::MeshRenderer>& r : graceRenderers_)
+                if (r) r->SetEnabled(shown);
         }
     }
     if (Track* t = track.get(); t && t->IsUnderGround(transform().position())) Destroy();

@@ -96,6 +96,35 @@ TEST_F(CarControllerTest, ZeroReleaseStillCountsAsAFlick) {
     EXPECT_LT(glm::length(RigOf(car).velocity()), 0.05f);
 }
 
+// The respawn grace lasts its seconds of level clock, unless the car is flicked first: driving
+// off is taking the car back.
+TEST_F(CarControllerTest, TheRespawnGraceEndsWithItsTimeOrTheFirstFlick) {
+    struct Case {
+        const char* what;
+        bool flick;
+        int steps;  // of 0.02 s
+        bool graced;
+    };
+    const Case cases[] = {
+        {"just given", false, 0, true},
+        {"0.4 s of 0.5", false, 20, true},
+        {"0.52 s of 0.5", false, 26, false},
+        {"flicked at once", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CarWorld w;
+        CarController& car = w.RestingCar();
+        car.GiveRespawnGrace(0.5f);
+        if (c.flick) {
+            car.OnInputStart();
+            car.OnFlick(Vector3{0, 0, 0.5f});
+        }
+        w.Steps(c.steps);
+        EXPECT_EQ(car.InRespawnGrace(), c.graced);
+    }
+}
+
 TEST_F(CarControllerTest, PlayerFeelsItsFlicksAndCrashesAndBotsDoNot) {
     using sdk::haptics::Played;
     using sdk::haptics::Preset;
