@@ -320,11 +320,12 @@ private:
           "transform": {"position": [0, 6, -9], "rotation": [25, 0, 0]},
           "components": [
             {"type": "Camera", "fieldOfView": 55, "farClipPlane": 300},
-            {"type": "FollowCamera", "followOffset": [1.2, 6.2, -7.6],
+            {"type": "FollowCamera", "followOffset": [1.2, 6.2, -7.6], "offsetSpace": "Heading",
              "positionDamping": [0.25, 0.35, 0.25], "lookAtOffset": [0, 0.3, 5],
-             "lookAtDamping": 0.12, "frameAt": 0.27,
+             "lookAtDamping": 0.12, "headingDamping": 0.6, "frameAt": 0.27,
              "collisionLayers": ["Default", "Ground", "Trap"], "collisionRadius": 0.35},
             {"type": "SetCameraTarget"},
+            {"type": "CameraTrackHeading", "lookAhead": 6},
             {"type": "TurnRotator", "TargetToRotate": "@sun", "DistanceOffset": 8}
           ]})");
     }
