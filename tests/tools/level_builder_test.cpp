@@ -194,6 +194,47 @@ TEST(LevelBuilderTest, TheCameraBehindACarPassesBetweenAndBeneathTheArches) {
     }
 }
 
+// Behind a car 12 m before the finish, on the middle of the road, both finish posts are still
+// on screen, on a 9:16 phone and on a 9:21 one: the gate reads as a gate from there on.
+TEST(LevelBuilderTest, BothFinishPostsAreInViewFromTwelveMetresOnEveryPhoneShape) {
+    const levels::BuiltLevel built = levels::BuildLevel(Minimal(), "level_99");
+    const Json& objects = built.scene["objects"];
+    const Json* camera = Find(objects, "Main Camera");
+    const Json* arch = Find(objects, "Finish Arch");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(arch, nullptr);
+    double fov = 60, minAcross = 0;
+    glm::dvec3 offset{0}, lookAt{0};
+    for (const Json& c : (*camera)["components"]) {
+        if (c["type"] == "Camera") fov = c["fieldOfView"].get<double>();
+        if (c["type"] != "FollowCamera") continue;
+        offset = Point(c["followOffset"]);
+        lookAt = Point(c["lookAtOffset"]);
+        minAcross = c.value("minHorizontalFieldOfView", 0.0);
+    }
+    const double deg = 3.14159265358979323846 / 180.0;
+    const glm::dvec3 gate = Point((*arch)["transform"]["position"]);  // the road runs along +z
+    const glm::dvec3 car = gate - glm::dvec3(0, 0, 12);
+    const glm::dvec3 eye = car + offset;
+    const glm::dvec3 aim = car + lookAt - eye;
+    const double view = std::atan2(aim.x, aim.z);
+    for (double aspect : {9.0 / 16.0, 9.0 / 21.0}) {
+        SCOPED_TRACE(aspect);
+        const double across =
+            std::max(2 * std::atan(std::tan(fov * deg / 2) * aspect), minAcross * deg);
+        for (const char* name : {"Left Post", "Right Post"}) {
+            const Json* post = Find((*arch)["children"], name);
+            ASSERT_NE(post, nullptr) << name;
+            const glm::dvec3 at = gate + Point((*post)["transform"]["position"]);
+            // The post's face towards the road.
+            const double inner =
+                at.x - std::copysign(Point((*post)["transform"]["scale"]).x / 2, at.x);
+            const double bearing = std::atan2(inner - eye.x, at.z - eye.z) - view;
+            EXPECT_LT(std::abs(bearing), across / 2) << name << " is off screen";
+        }
+    }
+}
+
 struct BadDescription {
     const char* what;
     const char* patch;  // merged into the minimal description

@@ -37,6 +37,22 @@ Vector3 FollowCamera::LookAtOffsetNow() const {
                                                      : lookAtOffset;
 }
 
+void FollowCamera::FitWidth() {
+    // Untouched until asked: then the authored value is kept to widen from (and to go back to).
+    if (minHorizontalFieldOfView <= 0.0f && authoredFieldOfView_ < 0.0f) return;
+    Camera* camera = GetComponent<Camera>();
+    if (!camera) return;
+    if (authoredFieldOfView_ < 0.0f) authoredFieldOfView_ = camera->fieldOfView;
+    float fov = authoredFieldOfView_;
+    const float aspect = camera->aspect();
+    if (minHorizontalFieldOfView > 0.0f && aspect > 0.0f) {
+        const float across = std::min(minHorizontalFieldOfView, 179.0f) * kDeg2Rad;
+        const float needed = 2.0f * std::atan(std::tan(0.5f * across) / aspect) * kRad2Deg;
+        fov = std::max(fov, std::min(needed, 170.0f));
+    }
+    camera->fieldOfView = fov;
+}
+
 void FollowCamera::TurnHeading(float dt) {
     // The short way round: from 170 to -170 is 20 degrees, not 340.
     const float gap = std::remainder(targetHeading_ - heading_, 360.0f);
@@ -152,6 +168,7 @@ void FollowCamera::SnapToTargets() {
 }
 
 void FollowCamera::LateUpdate() {
+    FitWidth();
     // The shake of the last frame comes off first: nothing below should follow it.
     transform().SetPosition(transform().position() - shakeOffset_);
     shakeOffset_ = Vector3(0.0f);

@@ -58,6 +58,10 @@ public:
     // Screen height (0..1 from the bottom) the follow target is framed at; negative aims
     // straight at the look-at point.
     float frameAt = -1.0f;
+    // Degrees of view across the screen kept on narrow screens: where the camera's own vertical
+    // field of view would show less, it is widened (a tall phone sees more above and below
+    // instead of less at the sides). 0 leaves the camera's field of view as authored.
+    float minHorizontalFieldOfView = 0.0f;
     // Colliders the camera stays out of; none by default.
     LayerMask collisionLayers;
     // How far the camera keeps from them.
@@ -95,6 +99,7 @@ public:
         v.Field("headingDamping", headingDamping);
         v.Field("lookAtDamping", lookAtDamping);
         v.Field("frameAt", frameAt);
+        v.Field("minHorizontalFieldOfView", minHorizontalFieldOfView);
         v.Field("collisionLayers", collisionLayers);
         v.Field("collisionRadius", collisionRadius);
         v.Field("collisionPivotHeight", collisionPivotHeight);
@@ -112,6 +117,8 @@ private:
     Vector3 LookAtOffsetNow() const;
     // Eases the heading towards its target, the short way round; at once when dt < 0.
     void TurnHeading(float dt);
+    // Widens the camera's vertical field of view as far as minHorizontalFieldOfView asks.
+    void FitWidth();
 
     // Where the camera would be with nothing in the way and no shake: what the damping follows.
     Vector3 free_{0.0f};
@@ -126,6 +133,8 @@ private:
     bool obstructed_ = false;
     float targetHeading_ = 0.0f;
     float heading_ = 0.0f;
+    // The camera's field of view as authored, before any widening; negative until first seen.
+    float authoredFieldOfView_ = -1.0f;
     Vector3 velocity_{0.0f};
     bool hadFollow_ = false;
     bool hadLookAt_ = false;
