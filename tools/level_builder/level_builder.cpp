@@ -48,6 +48,12 @@ constexpr double kArchOutRight = kCameraSide + kCameraRadius + 0.2;
 constexpr double kArchClearance = 8.5;
 constexpr double kArchBeam = 1.1;
 constexpr double kArchPost = 0.7;
+// Corner pads lie this much lower than the stretches they join.
+constexpr double kPadSink = 0.01;
+// Moving platforms ride this much lower than the road: where one slides under a piece of track
+// (the pad of a corner just before it), the track shows on top instead of the two flickering in
+// turn. A car steps up this little onto the road after it, well within the contact margin.
+constexpr double kPlatformSink = 0.02;
 // The sea lies this far below where a falling car is lost: it is seen falling away, not landing.
 constexpr double kSeaBelowFall = 3.0;
 
@@ -224,10 +230,11 @@ private:
                 const double angle = Number(p, "turn", 0);
                 if (std::abs(heading + angle) > 35.0)
                     throw BuildError(where + ": the track may turn at most 35 degrees off +z");
-                // A corner pad under the joint closes the wedge between the two stretches.
+                // A corner pad under the joint closes the wedge between the two stretches, a
+                // hair below them so that where it overlaps them they are drawn, not both.
                 Piece pad;
                 pad.name = "Corner " + std::to_string(i + 1);
-                pad.position = at + dvec3(0, -kThickness / 2, 0);
+                pad.position = at + dvec3(0, -kThickness / 2 - kPadSink, 0);
                 pad.euler = {0, heading + angle / 2, 0};
                 pad.scale = {w, kThickness, w * 0.75};
                 pieces_.push_back(pad);
@@ -917,8 +924,8 @@ private:
     std::vector<Json> Platform(const PlatformPiece& pp, size_t index) const {
         const std::string mode = Text(pp.p, "mode", "Reverse");
         const double speed = Number(pp.p, "speed", 2);
-        const dvec3 centre =
-            pp.at + Direction(pp.heading) * (pp.length / 2) + dvec3(0, -kThickness / 2, 0);
+        const dvec3 centre = pp.at + Direction(pp.heading) * (pp.length / 2) +
+                             dvec3(0, -kThickness / 2 - kPlatformSink, 0);
         const double depth = Number(pp.p, "depth", pp.length);  // along the track
         const double across = Number(pp.p, "size", 3);          // across the track
         Json points = Json::array();
