@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/json.hpp"
+
 enum class AdShowType : std::int32_t { FullScreen = 1, SpecialBanner = 2 };
 
 struct AdJson {
@@ -20,7 +22,11 @@ struct AdJson {
     std::string ButtonPressed;
     std::string ButtonReleased;
 
-    // The record in `text`, or none when it is not one JSON object (nesting is bounded, so a
-    // hostile answer cannot exhaust the stack).
+    // The record in `text`, read within the file limits like every file from outside. Throws
+    // engine::LoadError naming `source` and where in the text, when it is not one JSON object
+    // or passes a limit.
+    static AdJson Read(std::string_view text, const std::string& source,
+                       const engine::JsonLimits& limits = engine::JsonReadLimits());
+    // The same, none instead of the error.
     static std::optional<AdJson> Parse(std::string_view text);
 };

@@ -1,6 +1,7 @@
 #include "game/houseads/network_ads_manager.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
 #include "game/foundation/globals.hpp"
@@ -63,8 +64,14 @@ void NetworkAdsManager::OnMessageReceived(LittleRequester::LittleResponse respon
 }
 
 void NetworkAdsManager::ParseReceivedResponse(const LittleRequester::LittleResponse& response) {
-    const std::optional<AdJson> ad = ParseAdJson(*response.data);
-    if (!ad) return;
+    std::optional<AdJson> ad;
+    try {
+        ad = AdJson::Read(*response.data, "the house advert from " + response.address);
+    } catch (const engine::LoadError& e) {
+        // The game goes on without this advert.
+        engine::log::Warning("{}", e.what());
+        return;
+    }
     WatchedAdsSerializer* watched = watchedAdsSerializer.get();
     if (watched && watched->WasAdVisited(ad->AdName)) return;
     AdsCreator::CreateAdFromJson(world(), *ad);

@@ -1,46 +1,28 @@
 #include "game/houseads/watched_ads_serializer.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/asset_database.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
 #include "game/progress/save_file.hpp"
-
-namespace {
-
-constexpr int kMaxDepth = 8;
-
-// The file's text; empty when it is missing, not a regular file, unreadable or too large.
-std::string ReadSmallFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > WatchedAdsSerializer::kMaxFileBytes) {
-        if (!ec)
-            engine::log::Warning("{} is larger than {} bytes; not read", path.string(),
-                                 WatchedAdsSerializer::kMaxFileBytes);
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return text;
-}
-
-}  // namespace
 
 void WatchedAdsSerializer::Awake() {
     const std::filesystem::path folder = engine::Device::Of(world()).persistentDataPath();
     savePath = folder.empty() ? std::string() : folder.string() + kFileName;
     visitedAds = VisitedAds{};
     if (savePath.empty()) return;
-    const std::string text = ReadSmallFile(savePath);
-    if (!text.empty()) visitedAds = Parse(text);
+    std::error_code ec;
+    // No file yet: nothing was clicked through.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(savePath, ec))) return;
+    try {
+        visitedAds = FromJson(engine::AssetDatabase::ReadJsonFile(savePath, savePath), savePath);
+    } catch (const engine::LoadError& e) {
+        engine::log::Warning("{}; the watched house adverts start empty", e.what());
+    }
 }
 
 void WatchedAdsSerializer::AddSeenAd(const std::string& adName) {
@@ -59,23 +41,41 @@ bool WatchedAdsSerializer::WasAdVisited(const std::string& adName) const {
     return std::find(list.begin(), list.end(), adName) != list.end();
 }
 
-VisitedAds WatchedAdsSerializer::Parse(const std::string& text) {
-    bool tooDeep = false;
-    const nlohmann::json::parser_callback_t limit = [&](int depth, nlohmann::json::parse_event_t,
-                                                        nlohmann::json&) {
-        if (depth > kMaxDepth) tooDeep = true;
-        return !tooDeep;
+VisitedAds WatchedAdsSerializer::Read(std::string_view text, const std::string& source,
+                                      const engine::JsonLimits& limits) {
+    try {
+        return FromJson(engine::ParseJson(text, limits), source);
+    } catch (const engine::JsonError& e) {
+        throw engine::LoadError(source, e.pointer, e.message);
+    }
+}
+
+VisitedAds WatchedAdsSerializer::FromJson(const engine::Json& j, const std::string& source) {
+    auto wrong = [&](const std::string& pointer, const char* expected, const engine::Json& v) {
+        return engine::LoadError(
+            source, pointer,
+            std::string("expected ") + expected + ", found " + engine::JsonTypeName(v));
     };
-    const nlohmann::json j = nlohmann::json::parse(text, limit, /*allow_exceptions=*/false);
+    if (!j.is_object()) throw wrong("", "an object", j);
     VisitedAds ads;
-    if (tooDeep || !j.is_object()) return ads;
     const auto list = j.find("listOfVisitedAds");
-    if (list == j.end() || !list->is_array()) return ads;
-    for (const nlohmann::json& name : *list) {
-        if (!name.is_string()) return VisitedAds{};
+    if (list == j.end()) return ads;
+    if (!list->is_array()) throw wrong("/listOfVisitedAds", "an array", *list);
+    for (size_t i = 0; i < list->size(); ++i) {
+        const engine::Json& name = (*list)[i];
+        if (!name.is_string())
+            throw wrong("/listOfVisitedAds/" + std::to_string(i), "a string", name);
         ads.listOfVisitedAds.push_back(name.get<std::string>());
     }
     return ads;
+}
+
+VisitedAds WatchedAdsSerializer::Parse(const std::string& text) {
+    try {
+        return Read(text, kFileName + 1);
+    } catch (const engine::LoadError&) {
+        return VisitedAds{};
+    }
 }
 
 std::string WatchedAdsSerializer::Serialize(const VisitedAds& ads) {

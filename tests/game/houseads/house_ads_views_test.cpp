@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -270,6 +272,39 @@ TEST_F(NetworkAdsManagerTest, EachAnswerBuildsTheViewItsShowTypeAsks) {
     failed.result = false;
     m.OnMessageReceived(failed);
     EXPECT_EQ(Panels(), 2u);
+}
+
+// An answer that is not a record, or passes a file limit, is logged once, naming where it came
+// from and where in it; no advert is made and the next answer is read as usual.
+TEST_F(NetworkAdsManagerTest, ABadAnswerIsLoggedOnceAndTheNextIsRead) {
+    NetworkAdsManager& m = Manager();
+    const int depth = engine::JsonReadLimits().maxDepth;
+    std::string deepest;  // the pointer to the array one level too deep
+    for (int i = 1; i < depth; ++i)
+        deepest += "/0";
+    struct Case {
+        std::string body, where;
+    };
+    const Case cases[] = {
+        {"not json", ": /: not valid JSON"},
+        {R"({"AdName": "a", "AdUrl": )" + std::string(depth, '[') + std::string(depth, ']') + "}",
+         ": /AdUrl" + deepest + ": nested deeper than the limit"},
+        {"[1]", ": /: expected an object"},
+    };
+    for (const Case& c : cases) {
+        engine::log::Capture log;
+        LittleRequester::LittleResponse answer = Answer(c.body);
+        answer.address = "http://127.0.0.1:9/ad?n=1";
+        m.OnMessageReceived(answer);
+        ASSERT_EQ(log.Count(engine::log::Level::Warning), 1u) << c.body.substr(0, 40);
+        EXPECT_EQ(log.Count(engine::log::Level::Warning,
+                            "the house advert from http://127.0.0.1:9/ad?n=1" + c.where),
+                  1u)
+            << log.entries().front().text;
+        EXPECT_EQ(Panels(), 0u);
+    }
+    m.OnMessageReceived(Answer(R"({"AdName": "a", "ShowType": 1})"));
+    EXPECT_EQ(Panels(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The clicked-through adverts across starts, in "seenads.dat".
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <sstream>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/json.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
@@ -89,6 +92,61 @@ TEST_F(WatchedAds, OnlyARegularFileIsRead) {
     fs::remove_all(File());
     ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);  // would block a plain read forever
     EXPECT_TRUE(Start().visitedAds.listOfVisitedAds.empty());
+}
+
+// The file is held to the project's file limits: past one it is refused with one warning
+// naming the file and where in it, the list starts empty and the game goes on.
+TEST_F(WatchedAds, AFilePastAFileLimitIsLoggedOnceAndTheListStartsEmpty) {
+    struct Restore {
+        engine::JsonLimits saved = engine::JsonReadLimits();
+        ~Restore() { engine::JsonReadLimits() = saved; }
+    } restore;
+    engine::JsonReadLimits().maxBytes = 100;
+    engine::JsonReadLimits().maxDepth = 3;
+    engine::JsonReadLimits().maxKeys = 2;
+    engine::JsonReadLimits().maxItems = 3;
+    struct Case {
+        std::string text, pointer, message;
+    };
+    const Case cases[] = {
+        {R"({"listOfVisitedAds": ["a"], "b": 1, "c": 2})", "",
+         "more than the limit of 2 keys in one object"},
+        {R"({"listOfVisitedAds": ["a", "b", "c", "d"]})", "/listOfVisitedAds",
+         "more than the limit of 3 items in one array"},
+        {R"({"listOfVisitedAds": [[["a"]]]})", "/listOfVisitedAds/0/0",
+         "nested deeper than the limit of 3 levels"},
+        {R"({"listOfVisitedAds": [")" + std::string(100, 'a') + R"("]})", "",
+         "larger than the limit of 100 bytes"},
+        {R"({"listOfVisitedAds": ["a", 2]})", "/listOfVisitedAds/1",
+         "expected a string, found an integer"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(File(), std::ios::trunc) << c.text;
+        engine::log::Capture log;
+        WatchedAdsSerializer& store = Start();
+        EXPECT_TRUE(store.visitedAds.listOfVisitedAds.empty()) << c.text;
+        ASSERT_EQ(log.Count(engine::log::Level::Warning), 1u) << c.text;
+        const std::string where = File().string() + ": " + (c.pointer.empty() ? "/" : c.pointer);
+        EXPECT_EQ(log.Count(engine::log::Level::Warning, where + ": " + c.message), 1u)
+            << log.entries().front().text;
+        store.AddSeenAd("z");
+        EXPECT_EQ(FileText(), R"({"listOfVisitedAds":["z"]})");
+        try {
+            WatchedAdsSerializer::Read(c.text, "seen", engine::JsonReadLimits());
+            ADD_FAILURE() << "read: " << c.text;
+        } catch (const engine::LoadError& e) {
+            EXPECT_EQ(e.file, "seen");
+            EXPECT_EQ(e.pointer, c.pointer);
+            EXPECT_THAT(e.message, ::testing::HasSubstr(c.message));
+        }
+    }
+    // Right at every limit the list still reads, and a first start logs nothing.
+    std::ofstream(File(), std::ios::trunc) << R"({"listOfVisitedAds": ["a", "b", "c"], "x": [[]]})";
+    engine::log::Capture log;
+    EXPECT_EQ(Start().visitedAds.listOfVisitedAds, (std::vector<std::string>{"a", "b", "c"}));
+    fs::remove(File());
+    EXPECT_TRUE(Start().visitedAds.listOfVisitedAds.empty());
+    EXPECT_EQ(log.Count(engine::log::Level::Warning), 0u);
 }
 
 }  // namespace
