@@ -46,6 +46,10 @@ public:
     engine::Ref<Track> track;
     bool isDestroyed = false;
     bool finished = false;
+    // Seconds a flicked car may rest where its ground probe finds no ground (on its end against
+    // another car, on its roof) before it is set back on its wheels; it could never be flicked
+    // again otherwise. 0 never rights it.
+    float uprightAfter = 0.0f;
 
     // Seconds of level clock since the last flick.
     float FlickDelay() const;
@@ -93,6 +97,7 @@ public:
         v.Field("track", track);
         v.Field("isDestroyed", isDestroyed);
         v.Field("finished", finished);
+        v.Field("uprightAfter", uprightAfter);
         v.Operation("OnInputStart", &CarController::OnInputStart);
         v.Operation("OnInputUpdate", &CarController::OnInputUpdate);
         v.Operation("OnFlick", &CarController::OnFlick);
@@ -103,10 +108,15 @@ public:
 
 private:
     void EndRespawnGrace();
+    // Rights a car that rests off its wheels for uprightAfter seconds.
+    void KeepUpright();
 
     float lastFlickStrength_ = 0.0f;
     // Level clock at which the respawn grace ends; negative: none.
     float graceUntil_ = -1.0f;
+    // Level clock since which the car has rested off its wheels; negative while it does not.
+    float offWheelsSince_ = -1.0f;
+    bool aiming_ = false;
     // What blinks during the grace: the renderers that were showing when it began.
     std::vector<engine::Ref<engine::MeshRenderer>> graceRenderers_;
 };

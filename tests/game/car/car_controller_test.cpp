@@ -4,7 +4,9 @@
 #include "game/car/car_controller.hpp"
 
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <vector>
 
@@ -122,6 +124,46 @@ TEST_F(CarControllerTest, TheRespawnGraceEndsWithItsTimeOrTheFirstFlick) {
         }
         w.Steps(c.steps);
         EXPECT_EQ(car.InRespawnGrace(), c.graced);
+    }
+}
+
+// A flicked car left standing on its end (its ground probe finds nothing) is set back on its
+// wheels after uprightAfter seconds; not while it is aimed, not before its first flick, and not
+// when uprightAfter is 0.
+TEST_F(CarControllerTest, ACarLeftOffItsWheelsIsSetBackOnThemAfterAMoment) {
+    struct Case {
+        const char* what;
+        float uprightAfter;
+        bool flicked, aiming;
+        bool righted;
+    };
+    const Case cases[] = {
+        {"flicked, off its wheels", 0.5f, true, false, true},
+        {"never flicked", 0.5f, false, false, false},
+        {"being aimed", 0.5f, true, true, false},
+        {"righting off", 0.0f, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CarWorld w;
+        w.Ground({0, -0.5f, 0}, {40, 1, 80});
+        CarController& car = w.Car({0, 1.0f, 0});  // the 2-long box standing on its tail
+        car.transform().SetEulerAngles({-90.0f, 30.0f, 0.0f});
+        car.uprightAfter = c.uprightAfter;
+        car.isAfterPush = c.flicked;
+        if (c.aiming) car.OnInputStart();
+        w.Steps(5);
+        ASSERT_FALSE(car.movement->IsGrounded());
+        w.Steps(20);  // 0.4 s: not yet
+        EXPECT_LT(car.transform().up().y, 0.9f);
+        w.Steps(60);
+        EXPECT_EQ(car.transform().up().y > 0.95f, c.righted) << car.transform().up().y;
+        if (c.righted) {
+            EXPECT_TRUE(car.movement->IsGrounded());
+            // Still facing where it faced.
+            const engine::Vector3 f = car.transform().forward();
+            EXPECT_NEAR(std::atan2(f.x, f.z) * engine::kRad2Deg, 30.0f, 1.0f);
+        }
     }
 }
 
