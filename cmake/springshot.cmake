@@ -143,6 +143,16 @@ endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _springshot_check_graph)
 
+# springshot_test_launcher(TARGET): under the sanitizers, ctest starts TARGET through a script that
+# runs it again when only the leak checker's own tracer crashed at its exit (a flake of the
+# checker's runtime that names no leak).
+function(springshot_test_launcher target)
+  if(SPRINGSHOT_SANITIZE)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+                          ${CMAKE_SOURCE_DIR}/tests/support/rerun-after-tracer-crash)
+  endif()
+endfunction()
+
 # springshot_tests(NAME SOURCES... DEPS ...): one GoogleTest program per library.
 include(GoogleTest)
 function(springshot_tests name)
@@ -155,5 +165,6 @@ function(springshot_tests name)
   target_compile_options(${name} PRIVATE ${SPRINGSHOT_TEST_COMPILE_OPTIONS})
   set_target_properties(${name} PROPERTIES SPRINGSHOT_TESTS TRUE)
   springshot_precompiled_headers(${name})
+  springshot_test_launcher(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -14,6 +14,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace apptest {
@@ -37,5 +38,12 @@ private:
     std::unique_ptr<engine::World> world_;
     engine::Input* input_ = nullptr;
 };
+
+// Whether two screen rectangles share more than `forgiven` pixels across each edge; touching
+// edges are no overlap.
+inline bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b, float forgiven = 0.0f) {
+    return a.x + forgiven < b.x + b.width && b.x + forgiven < a.x + a.width &&
+           a.y + forgiven < b.y + b.height && b.y + forgiven < a.y + a.height;
+}
 
 }  // namespace apptest

@@ -123,10 +123,7 @@ void PrintTo(const SlotCase& c, std::ostream* os) {
 
 class BannerSlotTest : public MenuScenesTest, public ::testing::WithParamInterface<SlotCase> {};
 
-bool Overlap(const engine::ui::Rect& a, const engine::ui::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
-}
+using apptest::Overlap;
 
 TEST_P(BannerSlotTest, TheFilledSlotCoversNoButtonAndNotTheBannerStrip) {
     const SlotCase& c = GetParam();

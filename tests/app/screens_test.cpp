@@ -218,12 +218,8 @@ void PrintTo(const ShotCase& c, std::ostream* os) {
     *os << c.name << " " << c.shape.width << "x" << c.shape.height;
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    // Touching edges are no overlap; a pixel's rounding is forgiven.
-    constexpr float e = 0.5f;
-    return a.x + e < b.x + b.width && b.x + e < a.x + a.width && a.y + e < b.y + b.height &&
-           b.y + e < a.y + a.height;
-}
+// Half a pixel's rounding is forgiven.
+constexpr float kRounding = 0.5f;
 
 bool Inside(const Rect& r, const Shape& s) {
     constexpr float e = 0.5f;
@@ -368,7 +364,7 @@ TEST_P(ScreensOnScreen, NothingLeavesTheScreenOrSitsOnAnotherButton) {
         EXPECT_TRUE(Inside(e.rect, s)) << e.name;
     for (size_t i = 0; i < buttons.size(); ++i)
         for (size_t j = i + 1; j < buttons.size(); ++j)
-            EXPECT_FALSE(Overlap(buttons[i].rect, buttons[j].rect))
+            EXPECT_FALSE(apptest::Overlap(buttons[i].rect, buttons[j].rect, kRounding))
                 << buttons[i].name << " and " << buttons[j].name;
     // Menus and levels alike keep a slot for house adverts that, once filled, covers no button
     // and lies under no text.
@@ -377,11 +373,13 @@ TEST_P(ScreensOnScreen, NothingLeavesTheScreenOrSitsOnAnotherButton) {
     if (slot) {
         EXPECT_TRUE(Inside(*slot, s));
         for (const Element& e : buttons)
-            EXPECT_FALSE(Overlap(*slot, e.rect)) << "the slot covers " << e.name;
+            EXPECT_FALSE(apptest::Overlap(*slot, e.rect, kRounding))
+                << "the slot covers " << e.name;
         // The completed screen dims the whole race, the slot with it, under its own panel.
         if (GetParam().state != ScreenState::LevelCompleted) {
             for (const Element& e : texts)
-                EXPECT_FALSE(Overlap(*slot, e.rect)) << "the slot lies under " << e.name;
+                EXPECT_FALSE(apptest::Overlap(*slot, e.rect, kRounding))
+                    << "the slot lies under " << e.name;
         }
     }
 }

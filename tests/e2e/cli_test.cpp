@@ -26,24 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override { Write("assets/project.json", "{}"); }
 
-    RunResult Run(std::vector<std::string> args) {
+    test::RunResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), SPRINGSHOT_BINARY);
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        RunResult r;
-        r.exitCode = test::Process().Run(std::move(args), out, err);
-        r.out = testsupport::Read(out);
-        r.err = testsupport::Read(err);
-        return r;
+        return test::RunIn(dir_, std::move(args));
     }
 
     fs::path Write(const std::string& name, const std::string& text) {
@@ -57,15 +46,15 @@ protected:
 };
 
 TEST_F(Cli, HeadlessRunOfTheSandboxExitsZero) {
-    const RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "30",
-                             "--seed", "7", "--data-dir", DataDir()});
+    const test::RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "30",
+                                   "--seed", "7", "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists(fs::path(DataDir()) / "springshot.log"));
 }
 
 // From the main menu the autopilot taps play, as a person would, and races the level reached.
 TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
-    const RunResult r =
+    const test::RunResult r =
         Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "2400", "--autoplay",
              "--autoplay-stay", "--trace", "-", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -88,7 +77,7 @@ TEST_F(Cli, AutoplayFromTheMainMenuPressesPlayAndRacesTheLevel) {
 // line within a minute of game time, and from then on a lost bot is not replaced: every bot
 // still racing at the win either crosses the line or is lost for good.
 TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
-    const RunResult r =
+    const test::RunResult r =
         Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3600", "--autoplay",
              "--autoplay-stay", "--seed", "3", "--trace", "-", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -163,8 +152,9 @@ TEST_F(Cli, ACarBroughtBackUnderAHammerIsNotWreckedAgainAtOnce) {
 }
 
 TEST_F(Cli, LevelsRunWinsLevelsInARowFromBootWithOneLineEach) {
-    const RunResult r = Run({"--headless", "--autoplay", "--levels", "2", "--seed", "5",
-                             "--data-dir", DataDir(), "--trace", (dir_ / "trace.jsonl").string()});
+    const test::RunResult r =
+        Run({"--headless", "--autoplay", "--levels", "2", "--seed", "5", "--data-dir", DataDir(),
+             "--trace", (dir_ / "trace.jsonl").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
     std::istringstream lines(r.out);
     std::vector<nlohmann::json> wins;
@@ -199,7 +189,7 @@ TEST_F(Cli, LevelsRunWinsLevelsInARowFromBootWithOneLineEach) {
     EXPECT_EQ(scenes, (std::vector<std::string>{"scenes/Boot.json", "scenes/levels/level_01.json",
                                                 "scenes/levels/level_02.json"}));
     EXPECT_EQ(tutorials, 2);
-    const RunResult saves = Run({"saves", "show", "--data-dir", DataDir()});
+    const test::RunResult saves = Run({"saves", "show", "--data-dir", DataDir()});
     ASSERT_EQ(saves.exitCode, 0) << saves.err;
     EXPECT_EQ(nlohmann::json::parse(saves.out)["userPreferences"]["levelId"], 2);
 }
@@ -210,8 +200,8 @@ TEST_F(Cli, ALevelNotWonInTimeWritesWonFalseAndExitsOne) {
     fs::remove_all(assets);
     fs::copy(SPRINGSHOT_ASSETS, assets, fs::copy_options::recursive);
     Write("assets/settings/autoplay.json", R"({"type": "AutoplaySettings", "levelTimeLimit": 3})");
-    const RunResult r = Run({"--headless", "--autoplay", "--levels", "2", "--assets",
-                             assets.string(), "--data-dir", DataDir()});
+    const test::RunResult r = Run({"--headless", "--autoplay", "--levels", "2", "--assets",
+                                   assets.string(), "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     const nlohmann::json line = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(line.is_discarded()) << r.out;
@@ -269,7 +259,7 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--headless", "--frames", "1", "--seed", "12x"},
     };
     for (const auto& args : cases) {
-        const RunResult r = Run(args);
+        const test::RunResult r = Run(args);
         EXPECT_EQ(r.exitCode, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
     }
@@ -306,7 +296,7 @@ TEST_F(Cli, BadScenesGiveOneErrorLineAndExitTwo) {
     };
     for (const Case& c : cases) {
         const fs::path scene = c.text ? Write(c.name, c.text) : dir_ / c.name;
-        const RunResult r =
+        const test::RunResult r =
             Run({"--headless", "--frames", "5", "--assets", (dir_ / "assets").string(), "--scene",
                  scene.string(), "--data-dir", DataDir()});
         EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err;
@@ -316,8 +306,8 @@ TEST_F(Cli, BadScenesGiveOneErrorLineAndExitTwo) {
 }
 
 TEST_F(Cli, ATraceThatCannotBeWrittenFailsTheRun) {
-    const RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3",
-                             "--trace", "/dev/full", "--data-dir", DataDir()});
+    const test::RunResult r = Run({"--headless", "--scene", "scenes/sandbox.json", "--frames", "3",
+                                   "--trace", "/dev/full", "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("cannot write the trace"), std::string::npos) << r.err;
 }
@@ -327,7 +317,7 @@ TEST_F(Cli, AssetsCheckReportsANumberTooLarge) {
     Write("assets/project.json", R"({"scenes": ["scenes/a.json"]})");
     Write("assets/scenes/a.json", R"({"objects": [{"name": "ok"}]})");
     Write("assets/prefabs/b.json", R"({"name": "b", "transform": {"position": [1e400, 0, 0]}})");
-    const RunResult r =
+    const test::RunResult r =
         Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("prefabs/b.json: /transform/position/0: not valid JSON"),
@@ -341,7 +331,7 @@ TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
     Write("assets/project.json", R"({"scenes": ["scenes/a.json"]})");
     Write("assets/scenes/a.json", R"({"objects": [{"name": "ok"}]})");
     Write("assets/prefabs/b.json", R"({"name": "b", "children": [{"tag": "NoSuchTag"}]})");
-    const RunResult r =
+    const test::RunResult r =
         Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("prefabs/b.json: /children/0/tag: unknown tag"), std::string::npos)
@@ -357,7 +347,7 @@ TEST_F(Cli, TheMenuTextsFollowTheLanguageAndFallBackToEnglish) {
         {"xx", "texts in English (asked for Unknown)"},
     };
     for (const auto& [code, line] : cases) {
-        const RunResult r =
+        const test::RunResult r =
             Run({"--headless", "--scene", "scenes/MainMenu.json", "--frames", "3", "--language",
                  code, "--log-level", "info", "--data-dir", DataDir()});
         EXPECT_EQ(r.exitCode, 0) << code << "\n" << r.err;
@@ -379,7 +369,7 @@ TEST_F(Cli, AssetsCheckNamesTextsALanguageLacks) {
         {"prefab": "prefabs/button.json", "name": "Garage", "overrides": [{"component":
          "LocalizedString", "set": {"sectionName": "menu_garage"}}]},
         {"prefab": "prefabs/button.json", "name": "Play"}]}]})");
-    const RunResult r =
+    const test::RunResult r =
         Run({"--assets", (dir_ / "assets").string(), "--data-dir", DataDir(), "assets", "check"});
     EXPECT_EQ(r.exitCode, 1);
     for (const char* line :
@@ -395,8 +385,8 @@ TEST_F(Cli, AssetsCheckNamesTextsALanguageLacks) {
 
 TEST_F(Cli, ABadProjectFileExitsTwo) {
     Write("assets/project.json", R"({"fixedDeltaTime": "fast"})");
-    const RunResult r = Run({"--headless", "--frames", "1", "--assets", (dir_ / "assets").string(),
-                             "--data-dir", DataDir()});
+    const test::RunResult r = Run({"--headless", "--frames", "1", "--assets",
+                                   (dir_ / "assets").string(), "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("project.json: /fixedDeltaTime: expected a number"), std::string::npos)
         << r.err;
@@ -417,7 +407,7 @@ constexpr const char* kStoredSkinProgress =
     "C7Wh8ypmgjfvnewz1m28RtQQGbCzFcTITggA2D86XQvFHs+a";
 
 TEST_F(Cli, SavesShowPrintsNullForEachMissingFileAndCreatesNone) {
-    const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+    const test::RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto shown = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(shown.dump(), R"({"userPreferences":null,"skinUnlock":null,"seenAds":null})");
@@ -430,7 +420,7 @@ TEST_F(Cli, SavesShowPrintsTheDecodedRecords) {
     Write("data/userPreferences.dat", kStoredRecord);
     Write("data/su.dat", kStoredSkinProgress);
     Write("data/seenads.dat", R"({"listOfVisitedAds":["a","b"]})");
-    const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+    const test::RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto shown = nlohmann::ordered_json::parse(r.out);
     EXPECT_EQ(
@@ -465,7 +455,7 @@ TEST_F(Cli, SavesShowNamesADamagedFileAndExitsOne) {
         Write("data/userPreferences.dat", kStoredRecord);
         Write("data/su.dat", kStoredSkinProgress);
         Write(std::string("data/") + c.file, c.text);
-        const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+        const test::RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
         EXPECT_EQ(r.exitCode, 1) << c.file << " " << c.text;
         EXPECT_NE(r.err.find(c.file + std::string(": cannot be decoded")), std::string::npos)
             << c.file << ": " << r.err;
@@ -493,7 +483,7 @@ TEST_F(Cli, SavesShowNamesEveryDamagedFile) {
     Write("data/userPreferences.dat", "");
     Write("data/su.dat", "not base64");
     Write("data/seenads.dat", "{\"listOfVisitedAds\": [");
-    const RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
+    const test::RunResult r = Run({"saves", "show", "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 1);
     for (const char* file : {"userPreferences.dat", "su.dat", "seenads.dat"})
         EXPECT_NE(r.err.find(file + std::string(": cannot be decoded")), std::string::npos)
@@ -524,7 +514,7 @@ TEST_F(Cli, ASecondGameOnADataFolderInUseIsRefusedUntilTheFirstEnds) {
     ASSERT_TRUE(FolderHeld(DataDir())) << testsupport::Read(dir_ / "first.err");
     const std::string logBefore = testsupport::Read(fs::path(DataDir()) / "springshot.log");
 
-    const RunResult second = Run({"--headless", "--frames", "1", "--data-dir", DataDir()});
+    const test::RunResult second = Run({"--headless", "--frames", "1", "--data-dir", DataDir()});
     EXPECT_EQ(second.exitCode, 1) << second.err;
     EXPECT_NE(second.err.find("is in use by another Springshot"), std::string::npos) << second.err;
     EXPECT_NE(second.err.find(DataDir()), std::string::npos) << second.err;
@@ -540,7 +530,7 @@ TEST_F(Cli, ASecondGameOnADataFolderInUseIsRefusedUntilTheFirstEnds) {
 
     // A crash: nothing runs the game's own clean-up.
     first.Kill(SIGKILL);
-    const RunResult after = Run({"--headless", "--frames", "1", "--data-dir", DataDir()});
+    const test::RunResult after = Run({"--headless", "--frames", "1", "--data-dir", DataDir()});
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
@@ -565,7 +555,7 @@ TEST_F(Cli, SavesShowRefusesADataDirThatIsNotAFolder) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"saves", "show", "--data-dir", file.string()},
           std::vector<std::string>{"--data-dir", file.string(), "saves", "show"}}) {
-        const RunResult r = Run(args);
+        const test::RunResult r = Run(args);
         EXPECT_EQ(r.exitCode, 2) << r.out;
         EXPECT_NE(r.err.find(file.string() + " is not a folder"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
@@ -574,18 +564,18 @@ TEST_F(Cli, SavesShowRefusesADataDirThatIsNotAFolder) {
 }
 
 TEST_F(Cli, SavesShowHelpListsItsOptions) {
-    const RunResult r = Run({"saves", "show", "--help"});
+    const test::RunResult r = Run({"saves", "show", "--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("--data-dir"), std::string::npos) << r.out;
     // Given after the command it is the folder shown.
     Write("data/seenads.dat", R"({"listOfVisitedAds":["x"]})");
-    const RunResult shown = Run({"saves", "show", "--data-dir", DataDir()});
+    const test::RunResult shown = Run({"saves", "show", "--data-dir", DataDir()});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_NE(shown.out.find("\"x\""), std::string::npos) << shown.out;
 }
 
 TEST_F(Cli, SavesWithoutShowGivesUsageAndExitsTwo) {
-    const RunResult r = Run({"saves", "--data-dir", DataDir()});
+    const test::RunResult r = Run({"saves", "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
 }

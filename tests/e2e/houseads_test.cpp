@@ -116,7 +116,7 @@ TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThro
     std::ofstream(Data("second") / "seenads.dat")
         << R"({"listOfVisitedAds":["springshot_summer_cup"]})";
     test::Process second = Game(settings, "second", 240);
-    ASSERT_EQ(second.Wait(), 0);
+    ASSERT_EQ(second.Wait(), 0) << testsupport::Read(dir_ / "second.err");
     EXPECT_FALSE(ShowsThePanel(Shot("second")));
     // The banner slot near the bottom: blue with white stripes, over the green background.
     const engine::Image again = Shot("second");

@@ -24,28 +24,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string err;
-};
-
 class Rendered : public ::testing::Test {
 protected:
     // Runs the game; `dropDisplay` hides every display from it.
-    RunResult Run(std::vector<std::string> args, bool dropDisplay = false) {
+    test::RunResult Run(std::vector<std::string> args, bool dropDisplay = false) {
         args.insert(args.begin(), SPRINGSHOT_BINARY);
         test::Process::Options options;
         if (dropDisplay)
             options.env =
                 test::Process::Environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-        const fs::path err = dir_ / "stderr.txt";
-        RunResult r;
-        r.exitCode = test::Process().Run(std::move(args), "/dev/null", err, options);
-        std::ifstream in(err);
-        std::stringstream s;
-        s << in.rdbuf();
-        r.err = s.str();
-        return r;
+        return test::RunIn(dir_, std::move(args), options);
     }
     std::string DataDir() const { return (dir_ / "data").string(); }
     testsupport::ScratchFolder scratch_{"render"};
@@ -55,8 +43,8 @@ protected:
 TEST_F(Rendered, OffscreenScreenshotOfTheSandbox) {
     const fs::path shot = dir_ / "out" / "sandbox.png";
     fs::create_directories(shot.parent_path());
-    const RunResult r = Run({"--offscreen", "--scene", "scenes/sandbox.json", "--frames", "30",
-                             "--screenshot", shot.string(), "--data-dir", DataDir()});
+    const test::RunResult r = Run({"--offscreen", "--scene", "scenes/sandbox.json", "--frames",
+                                   "30", "--screenshot", shot.string(), "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string error;
     const engine::Image img = engine::Image::Load(shot, error);
@@ -104,7 +92,7 @@ protected:
         // "xx" is warned about; the clean run asked for below is one without errors then.
         if (!language.empty())
             args.insert(args.end(), {"--language", language, "--log-level", "error"});
-        const RunResult r = Run(args);
+        const test::RunResult r = Run(args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "") << "a clean run";
         if (const char* keep = std::getenv("SPRINGSHOT_KEEP_SCREENSHOTS"))
@@ -191,8 +179,8 @@ TEST_F(Rendered, TheUiGalleryDrawsBarsButtonsSpritesTextAndAFadedGroup) {
     const fs::path shot = dir_ / "out" / "ui_gallery.png";
     fs::create_directories(shot.parent_path());
     const std::string scene = std::string(SPRINGSHOT_TEST_SCENES) + "/ui_gallery.json";
-    const RunResult r = Run({"--offscreen", "--scene", scene, "--frames", "30", "--screenshot",
-                             shot.string(), "--data-dir", DataDir()});
+    const test::RunResult r = Run({"--offscreen", "--scene", scene, "--frames", "30",
+                                   "--screenshot", shot.string(), "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string error;
     const engine::Image img = engine::Image::Load(shot, error);
@@ -257,7 +245,7 @@ TEST_F(Rendered, TheUiGalleryDrawsBarsButtonsSpritesTextAndAFadedGroup) {
 TEST_F(Rendered, AScreenshotThatCannotBeWrittenFailsTheRun) {
     fs::create_directories(dir_ / "taken");
     std::ofstream(dir_ / "taken" / "file") << "x";
-    const RunResult r =
+    const test::RunResult r =
         Run({"--offscreen", "--scene", "scenes/sandbox.json", "--frames", "2", "--screenshot",
              (dir_ / "taken" / "file" / "shot.png").string(), "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 1);
@@ -279,7 +267,7 @@ TEST_F(Rendered, OutputFilesThatCannotBeWrittenFailTheSameClearWay) {
         std::vector<std::string> args = {"--offscreen", "--scene",    "scenes/sandbox.json",
                                          "--frames",    "2",          option,
                                          path,          "--data-dir", DataDir()};
-        const RunResult r = Run(args);
+        const test::RunResult r = Run(args);
         EXPECT_EQ(r.exitCode, 1) << option << " " << path << ": " << r.err;
         EXPECT_NE(r.err.find("'" + path + "'"), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -288,7 +276,7 @@ TEST_F(Rendered, OutputFilesThatCannotBeWrittenFailTheSameClearWay) {
 }
 
 TEST_F(Rendered, WindowedWithoutADisplaySuggestsTheOtherModes) {
-    const RunResult r =
+    const test::RunResult r =
         Run({"--scene", "scenes/sandbox.json", "--frames", "1", "--data-dir", DataDir()}, true);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
@@ -306,14 +294,14 @@ TEST_F(Rendered, RenderingOptionsThatCannotWorkAreUsageErrors) {
     for (auto args : cases) {
         args.push_back("--data-dir");
         args.push_back(DataDir());
-        const RunResult r = Run(args);
+        const test::RunResult r = Run(args);
         EXPECT_EQ(r.exitCode, 2) << args[0] << " " << args[1];
         EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
     }
 }
 
 TEST_F(Rendered, ALanguageCodeWithoutALanguageIsWarnedAboutAndPlays) {
-    const RunResult r =
+    const test::RunResult r =
         Run({"--headless", "--frames", "1", "--language", "zz", "--data-dir", DataDir()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("language code \"zz\" names no language"), std::string::npos) << r.err;

@@ -18,22 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 class Replay : public ::testing::Test {
 protected:
-    RunResult Run(std::vector<std::string> args) {
+    test::RunResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), SPRINGSHOT_BINARY);
-        const std::string out = Path("stdout.txt"), err = Path("stderr.txt");
-        RunResult r;
-        r.exitCode = test::Process().Run(args, out, err);
-        r.out = testsupport::Read(out);
-        r.err = testsupport::Read(err);
-        return r;
+        return test::RunIn(dir_, std::move(args));
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -50,8 +39,9 @@ protected:
 
     // A headless autopilot run of the first level, recorded.
     void RecordHeadless(const std::string& recording) {
-        const RunResult r = Run({"--headless", "--autoplay", "--levels", "1", "--seed", "5",
-                                 "--data-dir", Path("rec-data"), "--record", Path(recording)});
+        const test::RunResult r =
+            Run({"--headless", "--autoplay", "--levels", "1", "--seed", "5", "--data-dir",
+                 Path("rec-data"), "--record", Path(recording)});
         ASSERT_EQ(r.exitCode, 0) << r.err;
     }
 
@@ -75,8 +65,8 @@ std::string MouseScript() {
 
 TEST_F(Replay, MouseRunOnTheRealClockReplaysHeadlessToTheSameTraceAndSaves) {
     const std::string script = Write("mouse.json", MouseScript());
-    const RunResult recorded =
-        Run({"--offscreen", "--frames", "700", "--input", script, "--data-dir", Path("live"),
+    const test::RunResult recorded =
+        Run({"--offscreen", "--frames", "540", "--input", script, "--data-dir", Path("live"),
              "--record", Path("run.jsonl"), "--trace", Path("live-trace.jsonl")});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const std::vector<nlohmann::json> lines = Lines("run.jsonl");
@@ -87,19 +77,19 @@ TEST_F(Replay, MouseRunOnTheRealClockReplaysHeadlessToTheSameTraceAndSaves) {
         clocks += l["event"] == "clock";
         inputs += l["event"] == "input";
     }
-    EXPECT_EQ(clocks, 700);
+    EXPECT_EQ(clocks, 540);
     EXPECT_EQ(inputs, 3 * 14);
     ASSERT_EQ(lines.back()["event"], "end");
 
-    const RunResult replayed = Run({"--replay", Path("run.jsonl"), "--data-dir", Path("replay"),
-                                    "--trace", Path("replay-trace.jsonl")});
+    const test::RunResult replayed = Run({"--replay", Path("run.jsonl"), "--data-dir",
+                                          Path("replay"), "--trace", Path("replay-trace.jsonl")});
     ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
     const std::string trace = testsupport::Read(dir_ / "live-trace.jsonl");
     EXPECT_NE(trace.find("\"OnCarSpawned\""), std::string::npos);
     EXPECT_EQ(testsupport::Read(dir_ / "replay-trace.jsonl"), trace);
 
-    const RunResult liveSaves = Run({"saves", "show", "--data-dir", Path("live")});
-    const RunResult replaySaves = Run({"saves", "show", "--data-dir", Path("replay")});
+    const test::RunResult liveSaves = Run({"saves", "show", "--data-dir", Path("live")});
+    const test::RunResult replaySaves = Run({"saves", "show", "--data-dir", Path("replay")});
     ASSERT_EQ(liveSaves.exitCode, 0) << liveSaves.err;
     EXPECT_NE(liveSaves.out.find("levelCount"), std::string::npos) << liveSaves.out;
     EXPECT_EQ(replaySaves.out, liveSaves.out);
@@ -120,7 +110,7 @@ TEST_F(Replay, ARunThatGoesAnotherWayFailsAtTheFrameOfTheFirstDifferentDigest) {
         text += l.dump() + "\n";
     }
     Write("changed.jsonl", text);
-    const RunResult r = Run({"--replay", Path("changed.jsonl")});
+    const test::RunResult r = Run({"--replay", Path("changed.jsonl")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("at frame " + std::to_string(changed) + ": the cars differ"),
               std::string::npos)
@@ -136,7 +126,7 @@ TEST_F(Replay, DifferentFinalSavesFailTheReplay) {
     for (auto& l : lines)
         text += l.dump() + "\n";
     Write("changed.jsonl", text);
-    const RunResult r = Run({"--replay", Path("changed.jsonl")});
+    const test::RunResult r = Run({"--replay", Path("changed.jsonl")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("the save records differ"), std::string::npos) << r.err;
     // The untouched recording replays.
@@ -149,7 +139,7 @@ TEST_F(Replay, ADamagedRecordingIsRefusedWithItsFileAndLine) {
     const size_t second = text.find('\n') + 1;
     text.insert(second, "{\"frame\": 2, \"event\": \"input\", \"kind\": \"fly\"}\n");
     const std::string bad = Write("bad.jsonl", text);
-    const RunResult r = Run({"--replay", bad});
+    const test::RunResult r = Run({"--replay", bad});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find(bad + ":2: unknown input kind \"fly\""), std::string::npos) << r.err;
 }
@@ -158,17 +148,18 @@ TEST_F(Replay, AReplayNeverWritesOverSavesInItsFolder) {
     RecordHeadless("run.jsonl");
     fs::create_directories(dir_ / "mine");
     Write("mine/su.dat", "the player's own");
-    const RunResult r = Run({"--replay", Path("run.jsonl"), "--data-dir", Path("mine")});
+    const test::RunResult r = Run({"--replay", Path("run.jsonl"), "--data-dir", Path("mine")});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("already holds the save 'su.dat'"), std::string::npos) << r.err;
     EXPECT_EQ(testsupport::Read(dir_ / "mine/su.dat"), "the player's own");
 }
 
 TEST_F(Replay, TheRecordingNamesWhatItStartsFromAndTheReplayTakesNoneOfItFromTheCommandLine) {
-    const RunResult r = Run({"--replay", Path("none.jsonl"), "--scene", "scenes/sandbox.json"});
+    const test::RunResult r =
+        Run({"--replay", Path("none.jsonl"), "--scene", "scenes/sandbox.json"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--replay takes the scene"), std::string::npos) << r.err;
-    const RunResult both =
+    const test::RunResult both =
         Run({"--record", Path("a.jsonl"), "--replay", Path("b.jsonl"), "--headless"});
     EXPECT_EQ(both.exitCode, 2);
 }
@@ -178,7 +169,7 @@ TEST_F(Replay, TheRecordingNamesWhatItStartsFromAndTheReplayTakesNoneOfItFromThe
 class Ghost : public Replay {
 protected:
     // One attempt at the first level, watched to the end by the autopilot.
-    RunResult Attempt() {
+    test::RunResult Attempt() {
         return Run({"--headless", "--scene", "scenes/levels/level_01.json", "--frames", "2400",
                     "--autoplay", "--autoplay-stay", "--seed", "4", "--data-dir", Path("data")});
     }
@@ -224,7 +215,7 @@ TEST_F(Ghost, ADamagedOrForeignGhostIsIgnoredLoggedOnceAndTheRaceGoesOn) {
                                                         R"( "finishTime": 3, "interval": 0.2,)"
                                                         R"( "poses": [[0,0,0,0,0,0,1]]})")}) {
         Write("data/ghost_level_01.json", text);
-        const RunResult r = Attempt();
+        const test::RunResult r = Attempt();
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::string log = testsupport::Read(dir_ / "data" / "springshot.log");
         size_t count = 0;

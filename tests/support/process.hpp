@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -106,15 +107,39 @@ public:
     }
     void Stop() { Kill(SIGTERM); }
 
+    // The whole text of a file the program wrote, empty when there is none.
+    static std::string Output(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
 private:
     static bool LeakCheckerCrashed(const std::string& err) {
-        std::ifstream in(err);
-        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const std::string text = Output(err);
         return text.find("Tracer caught signal") != std::string::npos &&
                text.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
     }
 
     pid_t pid_ = -1;
 };
+
+// How a program run to its end went, and what it printed.
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program (the first of `args`) as Process::Run does, its output kept in `dir` as
+// stdout.txt and stderr.txt, and reads that output back.
+inline RunResult RunIn(const std::filesystem::path& dir, std::vector<std::string> args,
+                       const Process::Options& options = {}) {
+    const std::filesystem::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+    RunResult r;
+    r.exitCode = Process().Run(std::move(args), out.string(), err.string(), options);
+    r.out = Process::Output(out);
+    r.err = Process::Output(err);
+    return r;
+}
 
 }  // namespace test

@@ -6,16 +6,13 @@
 #include <vector>
 
 #include "engine/math/mathf.hpp"
+#include "support/near.hpp"
 
 namespace {
 
 using engine::Vector3;
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
+using test::ExpectNear;
 
 // ---- SmoothDamp ----
 

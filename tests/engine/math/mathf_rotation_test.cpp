@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/mathf.hpp"
+#include "support/near.hpp"
 
 namespace {
 
@@ -21,11 +22,7 @@ float DeltaAngle(float a, float b) {
     return d;
 }
 
-void ExpectNear(const Vector3& expected, const Vector3& actual, float tolerance) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
+using test::ExpectNear;
 
 // Two quaternions are the same rotation when they move every axis the same way (q and -q alike).
 void ExpectSameRotation(const Quaternion& expected, const Quaternion& actual, float tolerance) {

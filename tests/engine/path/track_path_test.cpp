@@ -151,14 +151,17 @@ TEST_F(TrackPathTest, AnUnevenSCurvesPointsLieOnItWithNearEqualGaps) {
         << "gaps rounded to fit the length";
     float previousArc = 0.0f;
     for (size_t i = 0; i < path.NumPoints(); ++i) {
+        const Vector3 point = path.GetPoint(i);
         size_t nearest = 0;
+        float gap = glm::distance(dense[0], point);
         for (size_t d = 1; d < dense.size(); ++d) {
-            if (glm::distance(dense[d], path.GetPoint(i)) <
-                glm::distance(dense[nearest], path.GetPoint(i)))
+            const float to = glm::distance(dense[d], point);
+            if (to < gap) {
+                gap = to;
                 nearest = d;
+            }
         }
-        EXPECT_LT(glm::distance(dense[nearest], path.GetPoint(i)), 2e-3f)
-            << "point " << i << " is off the curve";
+        EXPECT_LT(gap, 2e-3f) << "point " << i << " is off the curve";
         if (i > 0) {
             EXPECT_NEAR(travelled[nearest] - previousArc, even, even * 0.01f)
                 << "arc before point " << i;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "car_fixture.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 using engine::Vector3;
 
-constexpr int kGround = 8;
+using cartest::kGround;
 
 class ArrowIndicatorTest : public ::testing::Test {
 protected:

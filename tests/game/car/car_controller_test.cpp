@@ -14,16 +14,13 @@
 #include "game/foundation/game_actions.hpp"
 #include "game/foundation/track.hpp"
 #include "sdk/haptics/haptics.hpp"
+#include "support/near.hpp"
 
 namespace {
 
 using cartest::CarWorld;
 using cartest::TestInput;
 using engine::Vector3;
-
-MATCHER_P(Near3, expected, "") {
-    return glm::length(arg - expected) <= 1e-3f;
-}
 
 // Hub reports seen by the tests, in order.
 std::vector<CarController*>& Destroyed() {
@@ -81,7 +78,7 @@ TEST_F(CarControllerTest, FlickHeadingIsTakenFromForwardAndAppliedAlongTheTrack)
         Vector3 v = RigOf(car).velocity();
         v.y = 0;
         ASSERT_GT(glm::length(v), 0.1f) << c.what;
-        EXPECT_THAT(glm::normalize(v), Near3(c.horizontalDirection)) << c.what;
+        EXPECT_THAT(glm::normalize(v), test::Near3(c.horizontalDirection, 1e-3f)) << c.what;
     }
 }
 

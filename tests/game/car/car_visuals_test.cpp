@@ -21,15 +21,11 @@
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/register_progress_types.hpp"
 #include "sdk/haptics/haptics.hpp"
+#include "support/near.hpp"
 
 namespace {
 
 using engine::Vector3;
-
-void ExpectNear3(const Vector3& actual, const Vector3& expected, const char* what) {
-    EXPECT_NEAR(glm::length(actual - expected), 0.0f, 1e-4f)
-        << what << ": got (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
-}
 
 // A car body with its rig built in code: rear part, spring, burst, two dust effects and two
 // trail anchors under a car that stands turned and away from the origin.
@@ -134,19 +130,22 @@ TEST_F(VisualsTest, StretchMovesTheRearAndScalesTheSpringWithinZeroToOne) {
                      << "rest " << c.springDefaultDistance << ", amount " << c.amount);
         visuals->springDefaultDistance = c.springDefaultDistance;
         visuals->SetStretch({0, 0, 1}, c.amount);
-        ExpectNear3(back->transform().localPosition(), {c.backX, 0.2f, -0.4f}, "rear part");
-        ExpectNear3(spring->transform().localScale(), {c.springX, 2, 3}, "spring");
+        test::ExpectNear3(back->transform().localPosition(), {c.backX, 0.2f, -0.4f}, "rear part",
+                          1e-4f);
+        test::ExpectNear3(spring->transform().localScale(), {c.springX, 2, 3}, "spring", 1e-4f);
         EXPECT_FLOAT_EQ(visuals->currentAmount, c.current);
     }
 }
 
 TEST_F(VisualsTest, SetStretchTurnsTheBodyToTheAim) {
     visuals->SetStretch(glm::normalize(Vector3{1, 0, 1}), 0.3f);
-    ExpectNear3(body->transform().forward(), glm::normalize(Vector3{1, 0, 1}), "forward");
-    ExpectNear3(body->transform().up(), {0, 1, 0}, "up");
+    test::ExpectNear3(body->transform().forward(), glm::normalize(Vector3{1, 0, 1}), "forward",
+                      1e-4f);
+    test::ExpectNear3(body->transform().up(), {0, 1, 0}, "up", 1e-4f);
     // A zero aim leaves the heading alone instead of turning the body to nowhere.
     visuals->SetStretch({0, 0, 0}, 0.6f);
-    ExpectNear3(body->transform().forward(), glm::normalize(Vector3{1, 0, 1}), "kept forward");
+    test::ExpectNear3(body->transform().forward(), glm::normalize(Vector3{1, 0, 1}), "kept forward",
+                      1e-4f);
     EXPECT_FLOAT_EQ(visuals->currentAmount, 0.6f);
 }
 
@@ -164,7 +163,7 @@ TEST_F(VisualsTest, ResetRotationStandsTheBodyOnTheTrack) {
     };
     for (const Case& c : cases) {
         visuals->ResetRotation(c.trackForward);
-        ExpectNear3(body->transform().up(), c.up, c.what);
+        test::ExpectNear3(body->transform().up(), c.up, c.what, 1e-4f);
     }
 }
 
@@ -249,7 +248,7 @@ TEST_F(VisualsTest, LandingTwiceWithATakeOffBetweenLeavesOneTrailAttachedAndOneF
         ASSERT_EQ(anchor->childCount(), 1u);
         engine::Transform* t = anchor->GetChild(0);
         EXPECT_NE(t->GetComponent<engine::TrailRenderer>(), nullptr);
-        ExpectNear3(t->localPosition(), {0, 0.05f, -0.1f}, "placed by the template");
+        test::ExpectNear3(t->localPosition(), {0, 0.05f, -0.1f}, "placed by the template", 1e-4f);
         EXPECT_NEAR(t->localEulerAngles().z, 10.0f, 1e-3f);
         firstTrails.emplace_back(&t->gameObject());
         laidAt.push_back(t->position());
@@ -264,7 +263,8 @@ TEST_F(VisualsTest, LandingTwiceWithATakeOffBetweenLeavesOneTrailAttachedAndOneF
         engine::GameObject* trail = firstTrails[i].get();
         ASSERT_NE(trail, nullptr);
         EXPECT_EQ(trail->parent(), nullptr) << "left on the track";
-        ExpectNear3(trail->transform().position(), laidAt[i], "keeps its place in the world");
+        test::ExpectNear3(trail->transform().position(), laidAt[i], "keeps its place in the world",
+                          1e-4f);
     }
     for (const auto& dust : visuals->dustParticles) {
         EXPECT_FALSE(dust->isEmitting());

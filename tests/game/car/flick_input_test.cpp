@@ -21,6 +21,7 @@
 #include "game/car/register_car_types.hpp"
 #include "game/foundation/register_foundation_types.hpp"
 #include "game/progress/register_progress_types.hpp"
+#include "support/near.hpp"
 
 namespace {
 
@@ -32,11 +33,6 @@ constexpr int kCarLayer = 9;
 
 Vector3 Heading(float degrees, float length) {
     return Vector3{std::sin(glm::radians(degrees)), 0.0f, std::cos(glm::radians(degrees))} * length;
-}
-
-void ExpectNear3(const Vector3& actual, const Vector3& expected, const char* what) {
-    EXPECT_NEAR(glm::length(actual - expected), 0.0f, 2e-3f)
-        << what << ": got (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
 }
 
 // A car on the car layer, seen by a camera straight above it; touches are given as the world
@@ -100,20 +96,20 @@ TEST_F(FlickInputTest, DraggingThreeUnitsStraightBackFlicksThreeUnitsForward) {
     Pointer(Kind::PointerDown, {0, 0.5f, 0});
     ASSERT_TRUE(flick->StretchAction);
     ASSERT_EQ(starts.size(), 1u);
-    ExpectNear3(starts[0], {0, 0, 0}, "aim starts at zero");
-    ExpectNear3(flick->ClickPosition, {0, 0.5f, 0}, "touched point on the plane");
+    test::ExpectNear3(starts[0], {0, 0, 0}, "aim starts at zero", 2e-3f);
+    test::ExpectNear3(flick->ClickPosition, {0, 0.5f, 0}, "touched point on the plane", 2e-3f);
 
     Pointer(Kind::PointerMove, {0, 0.5f, -1.5f});
     Pointer(Kind::PointerMove, {0, 0.5f, -3});
     ASSERT_EQ(updates.size(), 2u);
-    ExpectNear3(updates[0], {0, 0, 1.5f}, "half way");
-    ExpectNear3(updates[1], {0, 0, 3}, "full drag");
+    test::ExpectNear3(updates[0], {0, 0, 1.5f}, "half way", 2e-3f);
+    test::ExpectNear3(updates[1], {0, 0, 3}, "full drag", 2e-3f);
     Frame();  // a held, unmoved finger raises nothing
     EXPECT_EQ(updates.size(), 2u);
 
     Pointer(Kind::PointerUp, {0, 0.5f, -3});
     ASSERT_EQ(flicks.size(), 1u);
-    ExpectNear3(flicks[0], {0, 0, 3}, "flick");
+    test::ExpectNear3(flicks[0], {0, 0, 3}, "flick", 2e-3f);
     EXPECT_FALSE(flick->StretchAction);
 }
 
@@ -130,7 +126,7 @@ TEST_F(FlickInputTest, TheLengthIsInWorldUnitsAndNotLimited) {
     Pointer(Kind::PointerMove, {0.2f, 0.5f, -7.7f});
     Pointer(Kind::PointerUp, {0.2f, 0.5f, -7.7f});
     ASSERT_EQ(flicks.size(), 1u);
-    ExpectNear3(flicks[0], {0, 0, 8}, "eight units");
+    test::ExpectNear3(flicks[0], {0, 0, 8}, "eight units", 2e-3f);
 }
 
 TEST_F(FlickInputTest, ADragSixtyDegreesAsideIsHeldToTheConeKeepingItsLength) {
@@ -141,7 +137,8 @@ TEST_F(FlickInputTest, ADragSixtyDegreesAsideIsHeldToTheConeKeepingItsLength) {
         Pointer(Kind::PointerMove, click - Heading(60.0f * side, 3.0f));
         Pointer(Kind::PointerUp, click - Heading(60.0f * side, 3.0f));
         ASSERT_EQ(flicks.size(), 1u);
-        ExpectNear3(flicks[0], Heading(45.0f * side, 3.0f), side > 0 ? "towards +x" : "towards -x");
+        test::ExpectNear3(flicks[0], Heading(45.0f * side, 3.0f),
+                          side > 0 ? "towards +x" : "towards -x", 2e-3f);
     }
 }
 
@@ -163,7 +160,7 @@ TEST_F(FlickInputTest, ClampedDirectionKeepsTheHeadingInTheCone) {
     };
     for (const Case& c : cases) {
         flick->forward = c.forward;
-        ExpectNear3(flick->GetClampedDirection(c.v), c.expected, c.what);
+        test::ExpectNear3(flick->GetClampedDirection(c.v), c.expected, c.what, 2e-3f);
     }
 }
 
@@ -203,7 +200,7 @@ TEST_F(FlickInputTest, ACancelledTouchFlicksLikeARelease) {
     Pointer(Kind::PointerDown, {0, 0.5f, 0});
     Pointer(Kind::PointerCancel, {0, 0.5f, -1});
     ASSERT_EQ(flicks.size(), 1u);
-    ExpectNear3(flicks[0], {0, 0, 1}, "flick");
+    test::ExpectNear3(flicks[0], {0, 0, 1}, "flick", 2e-3f);
     EXPECT_FALSE(flick->StretchAction);
 }
 
@@ -212,10 +209,10 @@ TEST_F(FlickInputTest, ATouchStartDuringAnAimKeepsTheFirstTouchedPoint) {
     flick->ClickPosition = {0.3f, 0.5f, 0.2f};
     Pointer(Kind::PointerDown, {0, 0.5f, 0});
     EXPECT_TRUE(starts.empty());
-    ExpectNear3(flick->ClickPosition, {0.3f, 0.5f, 0.2f}, "the aim's point stays");
+    test::ExpectNear3(flick->ClickPosition, {0.3f, 0.5f, 0.2f}, "the aim's point stays", 2e-3f);
     Pointer(Kind::PointerUp, {0, 0.5f, -1});
     ASSERT_EQ(flicks.size(), 1u);
-    ExpectNear3(flicks[0], {0.3f, 0, 1.2f}, "from the first point");
+    test::ExpectNear3(flicks[0], {0.3f, 0, 1.2f}, "from the first point", 2e-3f);
 }
 
 TEST_F(FlickInputTest, SwitchingInputOffMidAimDropsTheFlick) {
@@ -239,12 +236,12 @@ TEST_F(FlickInputTest, ThePlaneFollowsTheCar) {
     world->GetSystem<engine::PhysicsWorld>()->SyncTransforms();
     Pointer(Kind::PointerDown, {2, 1.5f, 1});
     ASSERT_TRUE(flick->StretchAction);
-    ExpectNear3(flick->ClickPosition, {2, 1.5f, 1}, "touched point");
+    test::ExpectNear3(flick->ClickPosition, {2, 1.5f, 1}, "touched point", 2e-3f);
     Pointer(Kind::PointerMove, {2, 1.5f, -1});
     EXPECT_NEAR(flick->MousePos.y, 1.5f, 1e-5f);
     EXPECT_NEAR(flick->plane.GetDistanceToPoint(car->transform().position()), 0.0f, 1e-5f);
     ASSERT_EQ(updates.size(), 1u);
-    ExpectNear3(updates[0], {0, 0, 2}, "two units back");
+    test::ExpectNear3(updates[0], {0, 0, 2}, "two units back", 2e-3f);
 }
 
 TEST(FlickInputNoCamera, SaysSoOnceAndStartsNoAim) {

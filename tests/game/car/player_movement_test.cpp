@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "car_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
@@ -21,8 +22,8 @@ namespace {
 
 using engine::Vector3;
 
-constexpr int kGround = 8;
-constexpr int kCar = 9;
+using cartest::kCar;
+using cartest::kGround;
 
 class PlayerMovementTest : public ::testing::Test {
 protected:

@@ -10,15 +10,12 @@
 
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
+#include "support/near.hpp"
 
 namespace {
 
 using engine::Vector2;
 using engine::Vector3;
-
-MATCHER_P(Near3, expected, "") {
-    return glm::length(arg - expected) <= 1e-4f;
-}
 
 struct FlickCase {
     const char* what;
@@ -41,7 +38,8 @@ TEST(ScreenFlickInputTest, DragBecomesStrengthWithinTheForwardCone) {
     ScreenFlickInput input;
     input.startPoint = {270, 480};
     for (const FlickCase& c : cases) {
-        EXPECT_THAT(input.GetFlickVector(input.startPoint + c.drag), Near3(c.expected)) << c.what;
+        EXPECT_THAT(input.GetFlickVector(input.startPoint + c.drag), test::Near3(c.expected, 1e-4f))
+            << c.what;
     }
 }
 
@@ -83,10 +81,10 @@ TEST_F(ScreenFlickDragTest, DragFromWhereItWasRecognisedToRelease) {
     input_->OnEndDrag(At({100, 300}));
     ASSERT_EQ(recorder_->calls.size(), 3u);
     EXPECT_EQ(recorder_->calls[0].first, 'S');
-    EXPECT_THAT(recorder_->calls[0].second, Near3(Vector3(0)));
-    EXPECT_THAT(recorder_->calls[1].second, Near3(Vector3(0, 0, 0.25f)));
+    EXPECT_THAT(recorder_->calls[0].second, test::Near3(Vector3(0), 1e-4f));
+    EXPECT_THAT(recorder_->calls[1].second, test::Near3(Vector3(0, 0, 0.25f), 1e-4f));
     EXPECT_EQ(recorder_->calls[2].first, 'F');
-    EXPECT_THAT(recorder_->calls[2].second, Near3(Vector3(0, 0, 0.5f)));
+    EXPECT_THAT(recorder_->calls[2].second, test::Near3(Vector3(0, 0, 0.5f), 1e-4f));
     EXPECT_FALSE(input_->hovering);
 }
 
@@ -105,7 +103,7 @@ TEST_F(ScreenFlickDragTest, InputSwitchedOffMidDragStillDeliversTheFlick) {
     input_->OnDrag(At({100, 400}));
     input_->OnEndDrag(At({100, 100}));
     ASSERT_EQ(recorder_->calls.size(), 3u);
-    EXPECT_THAT(recorder_->calls[2].second, Near3(Vector3(0, 0, 1)));
+    EXPECT_THAT(recorder_->calls[2].second, test::Near3(Vector3(0, 0, 1), 1e-4f));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/hazards/trap_blocker_view.hpp"
 #include "game/hazards/trap_hammer_view.hpp"
 #include "hazards_test_support.hpp"
+#include "support/near.hpp"
 
 namespace hazardstest {
 namespace {
@@ -20,14 +21,7 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 
-// Within `degrees`; a float dot product cannot tell apart much less than 0.05 degrees.
-::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b,
-                                        float degrees = 0.05f) {
-    const float d = std::min(std::abs(glm::dot(a, b)), 1.0f);
-    const float apart = 2.0f * std::acos(d) * engine::kRad2Deg;
-    if (apart <= degrees) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rotations differ by " << apart << " degrees";
-}
+using test::SameRotation;
 
 // Frames at 60 Hz until the first one at or after `seconds` of game time (frame 1 at least).
 long FrameAt(double seconds) {

@@ -12,6 +12,7 @@
 #include "game/hazards/turn_point.hpp"
 #include "game/hazards/turn_rotator.hpp"
 #include "hazards_test_support.hpp"
+#include "support/near.hpp"
 
 namespace hazardstest {
 namespace {
@@ -20,14 +21,10 @@ using engine::Json;
 using engine::Quaternion;
 using engine::Vector3;
 
-// Whether two rotations turn alike (either sign of the quaternion).
-::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b) {
-    const float d = std::abs(glm::dot(a, b));
-    if (d > 1.0f - 1e-6f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "rotations differ by " << 2.0f * std::acos(std::min(d, 1.0f)) * engine::kRad2Deg
-           << " degrees";
-}
+using test::SameRotation;
+
+// Turns are composed step by step in floats: a few hundredths of a degree apart is the same turn.
+constexpr float kTurnDegrees = 0.16f;
 
 Quaternion Yaw(float degrees) {
     return engine::AngleAxis(degrees, engine::kVectorUp);
@@ -76,7 +73,8 @@ protected:
 
 TEST_F(TurnRotatorTest, TurnsAddUpAsTheRunnerPassesThem) {
     Level({{{0, 0, 0}, {0, 90, 0}}, {{0, 0, 30}, {0, -45, 0}}, {{0, 0, 60}, {0, 10, 0}}});
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(90)));  // the first turn at start
+    EXPECT_TRUE(
+        SameRotation(target->rotation(), Yaw(90), kTurnDegrees));  // the first turn at start
     EXPECT_EQ(NextName(), "Turn 1");
 
     struct Stage {
@@ -96,7 +94,7 @@ TEST_F(TurnRotatorTest, TurnsAddUpAsTheRunnerPassesThem) {
         SCOPED_TRACE(s.z);
         runner->SetPosition({0, 0, s.z});
         Steps(1);
-        EXPECT_TRUE(SameRotation(target->rotation(), Yaw(s.yaw)));
+        EXPECT_TRUE(SameRotation(target->rotation(), Yaw(s.yaw), kTurnDegrees));
         EXPECT_EQ(NextName(), s.next);
     }
 }
@@ -104,7 +102,7 @@ TEST_F(TurnRotatorTest, TurnsAddUpAsTheRunnerPassesThem) {
 TEST_F(TurnRotatorTest, OrderIsByDistanceAtStartNotBySceneOrder) {
     // Written far first; the nearest is applied at start, whatever the order in the file.
     Level({{{0, 0, 50}, {0, 30, 0}}, {{0, 0, 25}, {0, 20, 0}}, {{0, 0, 2}, {0, 10, 0}}});
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(10)));
+    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(10), kTurnDegrees));
     EXPECT_EQ(NextName(), "Turn 1");
     ASSERT_EQ(rotator->Turns.size(), 3u);
     EXPECT_EQ(rotator->Turns[0]->gameObject().name(), "Turn 2");
@@ -128,21 +126,21 @@ TEST_F(TurnRotatorTest, ExactlyTheOffsetAwayTriggers) {
     Steps(1);
     EXPECT_FLOAT_EQ(rotator->DistanceLeft, 10.0f);
     EXPECT_EQ(NextName(), "none");
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(90)));
+    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(90), kTurnDegrees));
 }
 
 TEST_F(TurnRotatorTest, OneAdvancePerPhysicsStep) {
     // All three within reach from the start.
     Level({{{0, 0, 0}, {0, 10, 0}}, {{0, 0, 3}, {0, 20, 0}}, {{0, 0, 6}, {0, 40, 0}}});
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(10)));
+    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(10), kTurnDegrees));
     Steps(1);
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(30)));
+    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(30), kTurnDegrees));
     EXPECT_EQ(NextName(), "Turn 2");
     Steps(1);
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(70)));
+    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(70), kTurnDegrees));
     EXPECT_EQ(NextName(), "none");
     Steps(5);
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(70)));
+    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(70), kTurnDegrees));
 }
 
 TEST_F(TurnRotatorTest, TurnsAreInWorldAxesInTheEnginesEulerOrder) {
@@ -150,25 +148,25 @@ TEST_F(TurnRotatorTest, TurnsAreInWorldAxesInTheEnginesEulerOrder) {
     Level({{{0, 0, 0}, {0, 90, 0}}, {{0, 0, 5}, {30, 0, 0}}});
     Steps(1);
     const Quaternion expected = engine::AngleAxis(30, engine::kVectorRight) * Yaw(90);
-    EXPECT_TRUE(SameRotation(target->rotation(), expected));
+    EXPECT_TRUE(SameRotation(target->rotation(), expected, kTurnDegrees));
 }
 
 TEST_F(TurnRotatorTest, FewTurnPoints) {
     Level({});
-    EXPECT_TRUE(SameRotation(target->rotation(), engine::kQuaternionIdentity));
+    EXPECT_TRUE(SameRotation(target->rotation(), engine::kQuaternionIdentity, kTurnDegrees));
     EXPECT_EQ(NextName(), "none");
     EXPECT_TRUE(rotator->Turns.empty());
     Steps(3);
-    EXPECT_TRUE(SameRotation(target->rotation(), engine::kQuaternionIdentity));
+    EXPECT_TRUE(SameRotation(target->rotation(), engine::kQuaternionIdentity, kTurnDegrees));
 }
 
 TEST_F(TurnRotatorTest, ASingleTurnPointIsAppliedAtStartOnly) {
     Level({{{0, 0, 40}, {0, -30, 0}}});
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(-30)));
+    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(-30), kTurnDegrees));
     EXPECT_EQ(NextName(), "none");
     runner->SetPosition({0, 0, 40});
     Steps(3);
-    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(-30)));
+    EXPECT_TRUE(SameRotation(target->rotation(), Yaw(-30), kTurnDegrees));
 }
 
 }  // namespace

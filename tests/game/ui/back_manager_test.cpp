@@ -16,10 +16,11 @@
 #include "game/ui/back_action_listener.hpp"
 #include "game/ui/back_manager.hpp"
 #include "game/ui/register_ui_types.hpp"
+#include "screens_test_support.hpp"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using screens_test::kFrame;
 
 // A screen that registers by hand and never unregisters, as a listener destroyed without
 // being disabled first would leave the stack.

@@ -13,10 +13,11 @@
 #include "engine/ui/register_ui_types.hpp"
 #include "game/ui/button_blocker.hpp"
 #include "game/ui/register_ui_types.hpp"
+#include "screens_test_support.hpp"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using screens_test::kFrame;
 
 class ButtonBlockerTest : public ::testing::Test {
 protected:

@@ -17,11 +17,12 @@
 #include "engine/ui/register_ui_types.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/register_ui_types.hpp"
+#include "screens_test_support.hpp"
 #include "support/scratch_folder.hpp"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using screens_test::kFrame;
 
 // The loading canvas of the first scene: half a second each way.
 const char* kBootScene = R"({"objects": [
