@@ -134,9 +134,10 @@ TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
 // each time. The car brought back there is spared for a moment, so each strike wrecks one car,
 // not one every physics step while the head stays down.
 TEST_F(Cli, ACarBroughtBackUnderAHammerIsNotWreckedAgainAtOnce) {
-    const RunResult r = Run({"--headless", "--scene",
-                             std::string(SPRINGSHOT_TEST_SCENES) + "/respawn_under_hammer.json",
-                             "--frames", "600", "--trace", "-", "--data-dir", DataDir()});
+    const test::RunResult r =
+        Run({"--headless", "--scene",
+             std::string(SPRINGSHOT_TEST_SCENES) + "/respawn_under_hammer.json", "--frames", "600",
+             "--trace", "-", "--data-dir", DataDir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::vector<double> losses;
