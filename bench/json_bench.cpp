@@ -8,11 +8,15 @@
 
 namespace {
 
+// Every member is written at the same length whatever the size ("key100042":100042), so that
+// the sizes compare like for like: counting from 0, the members of 100,000 keys would be a
+// third longer than those of 1,000 and the text read per key a third more.
 std::string ObjectOfKeys(long keys) {
     std::string text = "{";
     for (long i = 0; i < keys; ++i) {
         if (i) text += ',';
-        text += "\"key" + std::to_string(i) + "\":" + std::to_string(i);
+        const std::string n = std::to_string(100000 + i);
+        text += "\"key" + n + "\":" + n;
     }
     return text + "}";
 }
@@ -28,6 +32,7 @@ void BM_JsonReadObject(benchmark::State& state) {
         benchmark::DoNotOptimize(j);
     }
     state.SetItemsProcessed(state.iterations() * keys);
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
 }
 BENCHMARK(BM_JsonReadObject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

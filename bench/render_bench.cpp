@@ -113,6 +113,7 @@ void TimeOffscreenFrames(benchmark::State& state, const std::string& scene) {
     state.counters["shadow_map"] = renderer->stats().shadowMapSize;
     state.counters["opaque"] = static_cast<double>(renderer->drawList().opaque.size());
     state.counters["triangles"] = renderer->stats().triangles;
+    state.counters["shadow_triangles"] = renderer->stats().shadowTriangles;
     state.counters["width"] = window->drawableSize().x;
     state.counters["height"] = window->drawableSize().y;
 }

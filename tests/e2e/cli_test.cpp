@@ -130,6 +130,28 @@ TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
 
 // `--levels N` plays from the first scene through the tutorial, the race and the completed
 // screen's next-level button, N times, with one line per won level.
+// A hammer strikes the player's spawn point every 4 s, its head lying there a second or more
+// each time. The car brought back there is spared for a moment, so each strike wrecks one car,
+// not one every physics step while the head stays down.
+TEST_F(Cli, ACarBroughtBackUnderAHammerIsNotWreckedAgainAtOnce) {
+    const test::RunResult r =
+        Run({"--headless", "--scene",
+             std::string(SPRINGSHOT_TEST_SCENES) + "/respawn_under_hammer.json", "--frames", "600",
+             "--trace", "-", "--data-dir", DataDir()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<double> losses;
+    for (std::string line; std::getline(lines, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(e.is_discarded()) << line;
+        if (e["event"] == "OnCarDestroyed") losses.push_back(e["time"].get<double>());
+    }
+    ASSERT_FALSE(losses.empty()) << "the hammer never struck the car";
+    EXPECT_LE(losses.size(), 3u) << "three strikes in ten seconds";
+    for (size_t i = 1; i < losses.size(); ++i)
+        EXPECT_GE(losses[i] - losses[i - 1], 1.0) << "loss " << i + 1;
+}
+
 TEST_F(Cli, LevelsRunWinsLevelsInARowFromBootWithOneLineEach) {
     const test::RunResult r =
         Run({"--headless", "--autoplay", "--levels", "2", "--seed", "5", "--data-dir", DataDir(),

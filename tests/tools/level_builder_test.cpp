@@ -194,6 +194,122 @@ TEST(LevelBuilderTest, TheCameraBehindACarPassesBetweenAndBeneathTheArches) {
     }
 }
 
+// Behind a car 12 m before the finish, on the middle of the road, both finish posts are still
+// on screen, on a 9:16 phone and on a 9:21 one: the gate reads as a gate from there on.
+TEST(LevelBuilderTest, BothFinishPostsAreInViewFromTwelveMetresOnEveryPhoneShape) {
+    const levels::BuiltLevel built = levels::BuildLevel(Minimal(), "level_99");
+    const Json& objects = built.scene["objects"];
+    const Json* camera = Find(objects, "Main Camera");
+    const Json* arch = Find(objects, "Finish Arch");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(arch, nullptr);
+    double fov = 60, minAcross = 0;
+    glm::dvec3 offset{0}, lookAt{0};
+    for (const Json& c : (*camera)["components"]) {
+        if (c["type"] == "Camera") fov = c["fieldOfView"].get<double>();
+        if (c["type"] != "FollowCamera") continue;
+        offset = Point(c["followOffset"]);
+        lookAt = Point(c["lookAtOffset"]);
+        minAcross = c.value("minHorizontalFieldOfView", 0.0);
+    }
+    const double deg = 3.14159265358979323846 / 180.0;
+    const glm::dvec3 gate = Point((*arch)["transform"]["position"]);  // the road runs along +z
+    const glm::dvec3 car = gate - glm::dvec3(0, 0, 12);
+    const glm::dvec3 eye = car + offset;
+    const glm::dvec3 aim = car + lookAt - eye;
+    const double view = std::atan2(aim.x, aim.z);
+    for (double aspect : {9.0 / 16.0, 9.0 / 21.0}) {
+        SCOPED_TRACE(aspect);
+        const double across =
+            std::max(2 * std::atan(std::tan(fov * deg / 2) * aspect), minAcross * deg);
+        for (const char* name : {"Left Post", "Right Post"}) {
+            const Json* post = Find((*arch)["children"], name);
+            ASSERT_NE(post, nullptr) << name;
+            const glm::dvec3 at = gate + Point((*post)["transform"]["position"]);
+            // The post's face towards the road.
+            const double inner =
+                at.x - std::copysign(Point((*post)["transform"]["scale"]).x / 2, at.x);
+            const double bearing = std::atan2(inner - eye.x, at.z - eye.z) - view;
+            EXPECT_LT(std::abs(bearing), across / 2) << name << " is off screen";
+        }
+    }
+}
+
+// A flat box as drawn: its top's height and its footprint, turned by its heading.
+struct Top {
+    std::string name;
+    glm::dvec3 centre, size;
+    double heading;  // degrees about up
+    bool moving = false;
+    bool Covers(double x, double z) const {
+        const double h = heading * 3.14159265358979323846 / 180.0;
+        const double dx = x - centre.x, dz = z - centre.z;
+        const double across = dx * std::cos(h) - dz * std::sin(h);
+        const double along = dx * std::sin(h) + dz * std::cos(h);
+        return std::abs(across) < size.x / 2 - 1e-3 && std::abs(along) < size.z / 2 - 1e-3;
+    }
+    double Height() const { return centre.y + size.y / 2; }
+};
+
+// Where a corner's pad or a moving platform (at any of its stops) overlaps another drawn top,
+// one lies clearly above the other: the depth buffer can tell them apart, so they never flicker
+// in turn.
+TEST(LevelBuilderTest, NoTwoOverlappingTopsAreDrawnAtOneHeight) {
+    Json d = Minimal();
+    d["track"] = Json::parse(R"([{"straight": 12}, {"turn": 20}, {"straight": 8},
+        {"turn": -20}, {"platform": 5, "mode": "Reverse", "size": 3.6, "travel": 2},
+        {"straight": 8}, {"platform": 8, "mode": "Loop", "count": 2, "depth": 3, "travel": 1.4},
+        {"straight": 16}])");
+    const levels::BuiltLevel built = levels::BuildLevel(d, "level_99");
+    const Json& objects = built.scene["objects"];
+    std::vector<Top> tops;
+    for (const Json& piece : (*Find(objects, "Ground"))["children"]) {
+        if (piece["components"][0]["primitive"] != "Box") continue;
+        const Json& t = piece["transform"];
+        tops.push_back({piece["name"], Point(t["position"]), Point(t["scale"]),
+                        t.contains("rotation") ? t["rotation"][1].get<double>() : 0.0});
+    }
+    size_t platforms = 0;
+    for (const Json& o : (*Find(objects, "Hazards"))["children"]) {
+        if (!o.contains("components") || o["components"][0]["type"] != "Guideway") continue;
+        ++platforms;
+        const glm::dvec3 rail = Point(o["transform"]["position"]);
+        const double h =
+            o["transform"].contains("rotation") ? o["transform"]["rotation"][1].get<double>() : 0.0;
+        const double r = h * 3.14159265358979323846 / 180.0;
+        const glm::dvec3 size = Point(o["children"][0]["transform"]["scale"]);
+        for (const Json& stop : o["components"][0]["points"]) {
+            const glm::dvec3 l = Point(stop);
+            const glm::dvec3 at = rail + glm::dvec3(l.x * std::cos(r) + l.z * std::sin(r), l.y,
+                                                    -l.x * std::sin(r) + l.z * std::cos(r));
+            tops.push_back({o["name"].get<std::string>() + " stop", at, size, h, true});
+        }
+    }
+    ASSERT_EQ(platforms, 3u);
+    size_t overlaps = 0;
+    for (double x = -6; x <= 6; x += 0.25) {
+        for (double z = 0; z <= 80; z += 0.25) {
+            for (size_t i = 0; i < tops.size(); ++i) {
+                for (size_t j = i + 1; j < tops.size(); ++j) {
+                    // Stops of platforms are not there at once: only the road is always there.
+                    if (tops[i].moving && tops[j].moving) continue;
+                    // Pads and platforms against the rest (two stretches meeting at a corner
+                    // still share a sliver inside it).
+                    const auto laid = [](const Top& t) {
+                        return t.moving || t.name.rfind("Corner", 0) == 0;
+                    };
+                    if (!laid(tops[i]) && !laid(tops[j])) continue;
+                    if (!tops[i].Covers(x, z) || !tops[j].Covers(x, z)) continue;
+                    ++overlaps;
+                    ASSERT_GT(std::abs(tops[i].Height() - tops[j].Height()), 0.005)
+                        << tops[i].name << " and " << tops[j].name << " at " << x << "," << z;
+                }
+            }
+        }
+    }
+    EXPECT_GT(overlaps, 0u) << "the corner pads overlap what they join";
+}
+
 struct BadDescription {
     const char* what;
     const char* patch;  // merged into the minimal description

@@ -35,12 +35,25 @@ constexpr double kKerbStripe = 1.2;
 constexpr double kKerbWidth = 0.4;
 constexpr double kKerbLift = 0.015;
 constexpr double kKerbSide = 0.12;
-// Arches stand this far out from the track's edges and their beam this high over the road, so
-// that a camera following a car from behind and above passes between and beneath, never through.
-constexpr double kArchOut = 3.0;
+// The follow camera rides this far to the right of the car it follows, in the road's axes, and
+// keeps this far from what it could touch.
+constexpr double kCameraSide = 1.2;
+constexpr double kCameraRadius = 0.35;
+// Arches stand as near the track as the camera allows, so that both posts stay in a tall phone's
+// view as long as they can: on the left just off the edge, on the camera's side out of its reach
+// even behind a car on the very edge. Their beam is this high over the road, so that the camera
+// following a car from behind and above passes beneath, never through.
+constexpr double kArchOutLeft = 0.5;
+constexpr double kArchOutRight = kCameraSide + kCameraRadius + 0.2;
 constexpr double kArchClearance = 8.5;
 constexpr double kArchBeam = 1.1;
 constexpr double kArchPost = 0.7;
+// Corner pads lie this much lower than the stretches they join.
+constexpr double kPadSink = 0.01;
+// Moving platforms ride this much lower than the road: where one slides under a piece of track
+// (the pad of a corner just before it), the track shows on top instead of the two flickering in
+// turn. A car steps up this little onto the road after it, well within the contact margin.
+constexpr double kPlatformSink = 0.02;
 // The sea lies this far below where a falling car is lost: it is seen falling away, not landing.
 constexpr double kSeaBelowFall = 3.0;
 
@@ -217,10 +230,11 @@ private:
                 const double angle = Number(p, "turn", 0);
                 if (std::abs(heading + angle) > 35.0)
                     throw BuildError(where + ": the track may turn at most 35 degrees off +z");
-                // A corner pad under the joint closes the wedge between the two stretches.
+                // A corner pad under the joint closes the wedge between the two stretches, a
+                // hair below them so that where it overlaps them they are drawn, not both.
                 Piece pad;
                 pad.name = "Corner " + std::to_string(i + 1);
-                pad.position = at + dvec3(0, -kThickness / 2, 0);
+                pad.position = at + dvec3(0, -kThickness / 2 - kPadSink, 0);
                 pad.euler = {0, heading + angle / 2, 0};
                 pad.scale = {w, kThickness, w * 0.75};
                 pieces_.push_back(pad);
@@ -314,19 +328,28 @@ private:
         return t;
     }
 
+    // The follow camera keeps the width of a 9:16 screen's view on taller phones: there the view
+    // grows upwards and downwards instead of losing its sides.
     Json Camera() const {
-        return Json::parse(R"({
+        Json camera = Json::parse(R"({
           "@id": "camera", "name": "Main Camera", "tag": "MainCamera",
           "transform": {"position": [0, 6, -9], "rotation": [25, 0, 0]},
           "components": [
             {"type": "Camera", "fieldOfView": 55, "farClipPlane": 300},
-            {"type": "FollowCamera", "followOffset": [1.2, 6.2, -7.6],
+            {"type": "FollowCamera", "followOffset": [0, 6.2, -7.6], "offsetSpace": "Heading",
              "positionDamping": [0.25, 0.35, 0.25], "lookAtOffset": [0, 0.3, 5],
-             "lookAtDamping": 0.12, "frameAt": 0.27,
-             "collisionLayers": ["Default", "Ground", "Trap"], "collisionRadius": 0.35},
+             "lookAtDamping": 0.12, "headingDamping": 0.6, "frameAt": 0.27,
+             "minHorizontalFieldOfView": 32.6,
+             "collisionLayers": ["Default", "Ground", "Trap"], "collisionRadius": 0},
             {"type": "SetCameraTarget"},
+            {"type": "CameraTrackHeading", "lookAhead": 6},
             {"type": "TurnRotator", "TargetToRotate": "@sun", "DistanceOffset": 8}
           ]})");
+        // The arches are placed for these two.
+        Json& rig = camera["components"][1];
+        rig["followOffset"][0] = kCameraSide;
+        rig["collisionRadius"] = kCameraRadius;
+        return camera;
     }
 
     // ------------------------------------------------------------------ the world around
@@ -508,7 +531,8 @@ private:
         const Frame f = At(s);
         const double sea = SeaLevel();
         const double top = f.position.y + kArchClearance + kArchBeam;
-        const double half = width_ / 2 + kArchOut;
+        const double left = -(width_ / 2 + kArchOutLeft + kArchPost / 2);
+        const double right = width_ / 2 + kArchOutRight + kArchPost / 2;
         Json o;
         o["name"] = name;
         o["transform"] = Transform(f.position, {0, f.heading, 0});
@@ -526,13 +550,13 @@ private:
         const double postHeight = top - sea;
         const double postMiddle = (top + sea) / 2 - f.position.y;
         Json children = Json::array();
-        for (double side : {-1.0, 1.0}) {
-            children.push_back(
-                part(side < 0 ? "Left Post" : "Right Post", {side * half, postMiddle, 0},
-                     {kArchPost, postHeight, kArchPost}, "assets/materials/arch_post.json"));
+        for (double x : {left, right}) {
+            children.push_back(part(x < 0 ? "Left Post" : "Right Post", {x, postMiddle, 0},
+                                    {kArchPost, postHeight, kArchPost},
+                                    "assets/materials/arch_post.json"));
         }
-        children.push_back(part("Beam", {0, kArchClearance + kArchBeam / 2, 0},
-                                {2 * half + kArchPost, kArchBeam, 0.5}, beamMaterial));
+        children.push_back(part("Beam", {(left + right) / 2, kArchClearance + kArchBeam / 2, 0},
+                                {right - left + kArchPost, kArchBeam, 0.5}, beamMaterial));
         o["children"] = children;
         return o;
     }
@@ -900,8 +924,8 @@ private:
     std::vector<Json> Platform(const PlatformPiece& pp, size_t index) const {
         const std::string mode = Text(pp.p, "mode", "Reverse");
         const double speed = Number(pp.p, "speed", 2);
-        const dvec3 centre =
-            pp.at + Direction(pp.heading) * (pp.length / 2) + dvec3(0, -kThickness / 2, 0);
+        const dvec3 centre = pp.at + Direction(pp.heading) * (pp.length / 2) +
+                             dvec3(0, -kThickness / 2 - kPlatformSink, 0);
         const double depth = Number(pp.p, "depth", pp.length);  // along the track
         const double across = Number(pp.p, "size", 3);          // across the track
         Json points = Json::array();

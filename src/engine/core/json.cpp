@@ -92,12 +92,26 @@ public:
                                                std::to_string(limits_.maxKeys) +
                                                " keys in one object");
         }
+        // A large object's keys are hashed here, while they are at hand, for its index.
+        if (members.size() >= Json::object_t::kIndexFrom) {
+            if (members.size() == Json::object_t::kIndexFrom) {
+                for (const auto& member : members)
+                    hashes_.push_back(Json::object_t::HashOf(member.first));
+            }
+            hashes_.push_back(Json::object_t::HashOf(k));
+        }
         // The value comes with the next event; the key names the place meanwhile.
         members.Adopt(std::move(k), Json());
         return true;
     }
     bool end_object() {
-        frames_.back().object->Seal();
+        const Frame& f = frames_.back();
+        if (f.object->size() > Json::object_t::kIndexFrom) {
+            f.object->Seal(hashes_.data() + f.hashesFrom);
+            hashes_.resize(f.hashesFrom);
+        } else {
+            f.object->Seal();
+        }
         frames_.pop_back();
         return true;
     }
@@ -114,6 +128,8 @@ private:
     struct Frame {
         Json::object_t* object;
         Json::array_t* array;
+        // Where the object's keys' hashes start in hashes_.
+        std::size_t hashesFrom;
     };
 
     // Where the next value goes: the root, the end of the open array, or the key just read.
@@ -140,9 +156,9 @@ private:
         Json& at = Place();
         at = std::move(container);
         if (at.is_object()) {
-            frames_.push_back(Frame{&at.get_ref<Json::object_t&>(), nullptr});
+            frames_.push_back(Frame{&at.get_ref<Json::object_t&>(), nullptr, hashes_.size()});
         } else {
-            frames_.push_back(Frame{nullptr, &at.get_ref<Json::array_t&>()});
+            frames_.push_back(Frame{nullptr, &at.get_ref<Json::array_t&>(), hashes_.size()});
         }
     }
 
@@ -171,6 +187,8 @@ private:
     const JsonLimits& limits_;
     Json root_;
     std::vector<Frame> frames_;
+    // The key hashes of the open large objects, innermost last.
+    std::vector<std::uint32_t> hashes_;
 };
 
 struct Descriptor {

@@ -139,8 +139,10 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
         return this->back().second;
     }
     // After the last Adopt: a key written twice keeps its first place and its last value, as
-    // assigning it twice would, and the keys are indexed in one pass.
-    void Seal() {
+    // assigning it twice would, and the keys are indexed in one pass. `hashes`, when given,
+    // holds HashOf of every member's key, worked out while the reader had the key at hand: a
+    // large object is then indexed without reading its keys again.
+    void Seal(const std::uint32_t* hashes = nullptr) {
         std::vector<size_type> repeats;
         slots_.clear();
         if (this->size() < kIndexFrom) {
@@ -161,18 +163,21 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
             constexpr size_type kAhead = 16;
             const size_type mask = slots_.size() - 1;
             std::uint32_t ahead[kAhead] = {};
+            auto hashOf = [&](size_type i) {
+                return hashes ? hashes[i] : HashOf(this->data()[i].first);
+            };
             for (size_type i = 0; i < kAhead && i < this->size(); ++i) {
-                ahead[i] = HashOf(this->data()[i].first);
+                ahead[i] = hashOf(i);
                 __builtin_prefetch(&slots_[ahead[i] & mask]);
             }
             for (size_type i = 0; i < this->size(); ++i) {
                 const std::uint32_t hash = ahead[i % kAhead];
                 if (i + kAhead < this->size()) {
-                    ahead[i % kAhead] = HashOf(this->data()[i + kAhead].first);
+                    ahead[i % kAhead] = hashOf(i + kAhead);
                     __builtin_prefetch(&slots_[ahead[i % kAhead] & mask]);
                 }
-                const size_type at = IndexOf(this->data()[i].first, hash);
-                if (at == this->size()) {
+                const size_type at = IndexOf(this->data()[i].first, hash, i);
+                if (at == i) {
                     Place(Slot(hash, i));
                 } else {
                     this->data()[at].second = std::move(this->data()[i].second);
@@ -193,18 +198,19 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
         Reindex();
     }
 
-private:
-    // Small objects (nearly all of a scene) are searched in place. Larger ones keep a flat,
-    // open-addressed index beside the members: each slot holds a member's position and its
-    // key's hash, so probing and growing stay in one small array and never touch the keys, and
-    // reading an object stays linear in its size however large it grows.
+    // Small objects (nearly all of a scene) are searched in place. From this many members on
+    // an object keeps a flat, open-addressed index beside the members: each slot holds a
+    // member's position and its key's hash, so probing and growing stay in one small array and
+    // never touch the keys, and reading an object stays linear in its size however large it
+    // grows.
     static constexpr size_type kIndexFrom = 16;
-
     template <class K>
     static std::uint32_t HashOf(const K& key) noexcept {
         const std::size_t h = std::hash<std::string_view>{}(std::string_view(key));
         return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
+
+private:
     // The hash above, the position + 1 below: 0 is a free slot.
     static std::uint64_t Slot(std::uint32_t hash, size_type at) noexcept {
         return (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(at + 1);
@@ -219,16 +225,21 @@ private:
 
     template <class K>
     size_type IndexOf(const K& key, std::uint32_t hash) const {
+        return IndexOf(key, hash, this->size());
+    }
+    // Among the first `end` members; `end` when the key is not there.
+    template <class K>
+    size_type IndexOf(const K& key, std::uint32_t hash, size_type end) const {
         if (slots_.empty()) {
-            for (size_type i = 0; i < this->size(); ++i) {
+            for (size_type i = 0; i < end; ++i) {
                 if (this->data()[i].first == key) return i;
             }
-            return this->size();
+            return end;
         }
         const size_type mask = slots_.size() - 1;
         for (size_type i = hash & mask;; i = (i + 1) & mask) {
             const std::uint64_t slot = slots_[i];
-            if (slot == 0) return this->size();
+            if (slot == 0) return end;
             if (static_cast<std::uint32_t>(slot >> 32) == hash) {
                 const size_type at = static_cast<std::uint32_t>(slot) - 1;
                 if (this->data()[at].first == key) return at;

@@ -251,6 +251,29 @@ bool InShadowMap(const DrawList::ShadowMap& map, const Bounds& b) {
     }
     return true;
 }
+
+// The camera's view volume as six planes (inside: dot(plane, point) >= 0), from its clip matrix.
+struct ViewPlanes {
+    Vector4 planes[6];
+
+    explicit ViewPlanes(const Matrix4& viewProjection) {
+        const glm::mat4 m = glm::transpose(viewProjection);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = m[3] + m[i];
+            planes[2 * i + 1] = m[3] - m[i];
+        }
+    }
+    // Whether any of a box can be on screen. A mesh wholly outside costs the rasteriser its
+    // every triangle for nothing.
+    bool Sees(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            const float reach = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y +
+                                std::abs(p.z) * b.extents.z;
+            if (glm::dot(Vector3(p), b.center) + p.w + reach < 0.0f) return false;
+        }
+        return true;
+    }
+};
 }  // namespace
 
 DrawListBuilder::DrawListBuilder() = default;
@@ -318,6 +341,7 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
     }
 
     const bool shadows = options.blobShadows && options.shadowProbe;
+    const ViewPlanes view(out.viewProjection);
     std::vector<std::pair<const Component*, Bounds>>& bodies = bodies_;
     bodies.clear();
     for (const Ref<MeshRenderer>& ref : registry.renderers) {
@@ -331,12 +355,15 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
         c.meshVersion = mesh->version();
         c.material = r->sharedMaterial.get();
         c.model = r->transform().localToWorldMatrix();
+        const Bounds bounds = r->bounds();
+        const bool seen = view.Sees(bounds);
         if (c.material && c.material->transparent) {
-            c.depth = glm::distance(out.cameraPosition, r->bounds().center);
-            out.transparent.push_back(c);
+            c.depth = glm::distance(out.cameraPosition, bounds.center);
+            if (seen) out.transparent.push_back(c);
         } else {
-            out.opaque.push_back(c);
-            if (out.shadowMap.enabled && r->castShadows && InShadowMap(out.shadowMap, r->bounds()))
+            if (seen) out.opaque.push_back(c);
+            // Off screen, it may still throw a shadow into view.
+            if (out.shadowMap.enabled && r->castShadows && InShadowMap(out.shadowMap, bounds))
                 out.casters.push_back(c);
         }
         if (shadows && r->castShadows) {

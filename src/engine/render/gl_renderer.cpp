@@ -12,6 +12,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/mesh.hpp"
 #include "engine/render/material.hpp"
+#include "engine/render/shadow_caster.hpp"
 
 namespace engine {
 
@@ -116,19 +117,21 @@ void main() {
 )";
 
 // One triangle over the whole screen at the far plane: only what nothing else covers is sky.
+// The point on the far plane behind each corner is worked out here: it runs linearly across the
+// screen, so each pixel only divides and normalises.
 const char* kSkyVertex = R"(#version 300 es
-out vec2 v_ndc;
+uniform mat4 u_inverseViewProjection;
+out vec4 v_far;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
+    v_far = u_inverseViewProjection * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 v_ndc;
-uniform mat4 u_inverseViewProjection;
+in vec4 v_far;
 uniform vec3 u_cameraPosition;
 uniform vec3 u_skyColor;
 uniform vec3 u_horizonColor;
@@ -136,12 +139,15 @@ uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 out vec4 o_color;
 void main() {
-    vec4 far = u_inverseViewProjection * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - u_cameraPosition);
+    vec3 dir = normalize(v_far.xyz / v_far.w - u_cameraPosition);
     float up = max(dir.y, 0.0);
     vec3 c = mix(u_horizonColor, u_skyColor, pow(up, 0.55));
-    // A soft glow where the sun stands.
-    c += u_lightColor * 0.25 * pow(max(dot(dir, u_toLight), 0.0), 24.0);
+    // A soft glow where the sun stands: the 24th power, by squaring.
+    float g = max(dot(dir, u_toLight), 0.0);
+    float g8 = g * g;
+    g8 *= g8;
+    g8 *= g8;
+    c += u_lightColor * 0.25 * (g8 * g8 * g8);
     o_color = vec4(c, 1.0);
 }
 )";
@@ -372,10 +378,12 @@ GlRenderer::GlRenderer(std::filesystem::path assetsRoot) : assetsRoot_(std::move
 }
 
 GlRenderer::~GlRenderer() {
-    for (auto& [id, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
+    for (auto* cache : {&meshes_, &casterMeshes_}) {
+        for (auto& [id, m] : *cache) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
     }
     for (auto& [path, t] : textures_) {
         if (t != white_) glDeleteTextures(1, &t);
@@ -449,13 +457,14 @@ void GlRenderer::DrawShadowMap(const DrawList& list) {
         glUniformMatrix4fv(depthU_.shadowViewProjection, 1, GL_FALSE,
                            glm::value_ptr(list.shadowMap.viewProjection));
         for (const DrawCommand& c : list.casters) {
-            GpuMesh* m = MeshFor(c);
+            GpuMesh* m = CasterFor(c);
             if (!m || m->indexCount == 0) continue;
             glUniformMatrix4fv(depthU_.model, 1, GL_FALSE, glm::value_ptr(c.model));
             glBindVertexArray(m->vao);
             glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
             ++stats_.shadowDrawCalls;
+            stats_.shadowTriangles += m->indexCount / 3;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         shadowMapReady_ = true;
@@ -598,6 +607,32 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawCommand& c) {
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     m.indexCount = static_cast<int>(indices.size());
+    m.version = c.meshVersion;
+    return &m;
+}
+
+GlRenderer::GpuMesh* GlRenderer::CasterFor(const DrawCommand& c) {
+    GpuMesh& m = casterMeshes_[c.meshId];
+    m.lastUsed = frame_;
+    if (m.vao && m.version == c.meshVersion) return &m;
+    const ShadowCaster shape = ShadowCaster::Of(*c.mesh);
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.points.size() * sizeof(Vector3)),
+                 shape.points.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(shape.indices.size() * sizeof(std::uint32_t)),
+                 shape.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+    glBindVertexArray(0);
+    m.indexCount = static_cast<int>(shape.indices.size());
     m.version = c.meshVersion;
     return &m;
 }
@@ -981,14 +1016,16 @@ Image GlRenderer::ReadPixels(int width, int height) const {
 }
 
 void GlRenderer::Sweep() {
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (frame_ - it->second.lastUsed > 120) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
-            it = meshes_.erase(it);
-        } else {
-            ++it;
+    for (auto* cache : {&meshes_, &casterMeshes_}) {
+        for (auto it = cache->begin(); it != cache->end();) {
+            if (frame_ - it->second.lastUsed > 120) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = cache->erase(it);
+            } else {
+                ++it;
+            }
         }
     }
 }

@@ -24,7 +24,8 @@ struct RenderStats {
     int shadowDrawCalls = 0;
     int shadowMapSize = 0;  // 0: no shadow map this frame
     int materialChanges = 0;
-    int triangles = 0;
+    int triangles = 0;        // on screen
+    int shadowTriangles = 0;  // in the shadow map
 };
 
 class GlRenderer {
@@ -66,6 +67,8 @@ private:
     };
 
     GpuMesh* MeshFor(const DrawCommand& c);
+    // The mesh's shape in the depth map: positions only, fine roundings merged.
+    GpuMesh* CasterFor(const DrawCommand& c);
     void SetLighting(const LightingUniforms& u, const DrawList& list);
     // The depth texture the sun's shadows are read from, made (again) at `size`.
     bool ShadowTarget(int size);
@@ -110,6 +113,7 @@ private:
     unsigned white_ = 0;
     unsigned screenSampler_ = 0;
     std::unordered_map<std::int64_t, GpuMesh> meshes_;
+    std::unordered_map<std::int64_t, GpuMesh> casterMeshes_;
     std::map<std::string, unsigned> textures_;
     std::map<const Font::Atlas*, unsigned> atlases_;
     struct PictureTexture_ {

@@ -26,8 +26,42 @@ Vector3 FollowCamera::DesiredPosition() const {
             const float yaw = std::atan2(f.x, f.z) * kRad2Deg;
             offset = RotateAroundUp(offset, yaw);
         }
+    } else if (offsetSpace == FollowOffsetSpace::Heading) {
+        offset = RotateAroundUp(offset, heading_);
     }
     return target->position() + offset;
+}
+
+Vector3 FollowCamera::LookAtOffsetNow() const {
+    return offsetSpace == FollowOffsetSpace::Heading ? RotateAroundUp(lookAtOffset, heading_)
+                                                     : lookAtOffset;
+}
+
+void FollowCamera::FitWidth() {
+    // Untouched until asked: then the authored value is kept to widen from (and to go back to).
+    if (minHorizontalFieldOfView <= 0.0f && authoredFieldOfView_ < 0.0f) return;
+    Camera* camera = GetComponent<Camera>();
+    if (!camera) return;
+    if (authoredFieldOfView_ < 0.0f) authoredFieldOfView_ = camera->fieldOfView;
+    float fov = authoredFieldOfView_;
+    const float aspect = camera->aspect();
+    if (minHorizontalFieldOfView > 0.0f && aspect > 0.0f) {
+        const float across = std::min(minHorizontalFieldOfView, 179.0f) * kDeg2Rad;
+        const float needed = 2.0f * std::atan(std::tan(0.5f * across) / aspect) * kRad2Deg;
+        fov = std::max(fov, std::min(needed, 170.0f));
+    }
+    camera->fieldOfView = fov;
+}
+
+void FollowCamera::TurnHeading(float dt) {
+    // The short way round: from 170 to -170 is 20 degrees, not 340.
+    const float gap = std::remainder(targetHeading_ - heading_, 360.0f);
+    if (dt < 0.0f || headingDamping <= 0.0f) {
+        heading_ += gap;
+    } else {
+        heading_ += gap * (1.0f - std::exp(-dt / headingDamping * 3.0f));
+    }
+    heading_ = std::remainder(heading_, 360.0f);
 }
 
 Quaternion FollowCamera::Framing(const Vector3& to) const {
@@ -54,7 +88,7 @@ Quaternion FollowCamera::Framing(const Vector3& to) const {
 void FollowCamera::Aim(float dt) {
     const Transform* target = LookAt.get();
     if (!target) return;
-    const Vector3 to = target->position() + lookAtOffset - transform().position();
+    const Vector3 to = target->position() + LookAtOffsetNow() - transform().position();
     if (glm::length(to) < 1e-5f) return;
     const Quaternion desired = Framing(to);
     if (lookAtDamping <= 0.0f || dt < 0.0f) {
@@ -122,6 +156,7 @@ Vector3 FollowCamera::ShakeOffset() const {
 }
 
 void FollowCamera::SnapToTargets() {
+    TurnHeading(-1.0f);
     if (Follow) {
         free_ = DesiredPosition();
         reach_ = -1.0f;
@@ -133,6 +168,7 @@ void FollowCamera::SnapToTargets() {
 }
 
 void FollowCamera::LateUpdate() {
+    FitWidth();
     // The shake of the last frame comes off first: nothing below should follow it.
     transform().SetPosition(transform().position() - shakeOffset_);
     shakeOffset_ = Vector3(0.0f);
@@ -151,6 +187,7 @@ void FollowCamera::LateUpdate() {
         if (hasLookAt && !hadLookAt_) Aim(-1.0f);
         hadFollow_ = hasFollow;
         hadLookAt_ = hasLookAt;
+        TurnHeading(dt);
         if (hasFollow) {
             const Vector3 desired = DesiredPosition();
             Vector3 p = free_;

@@ -13,6 +13,7 @@
 //
 //   {"type": "FollowCamera", "followOffset": [0, 6, -9], "offsetSpace": "World",
 //    "positionDamping": [0.3, 0.3, 0.3], "lookAtDamping": 0.15, "frameAt": 0.3,
+//    "headingDamping": 0.6,
 //    "collisionLayers": ["Ground", "Trap"], "collisionRadius": 0.3}
 
 #include <array>
@@ -27,14 +28,17 @@
 namespace engine {
 
 // World: the offset is in world axes. TargetYaw: it turns with the target's heading only, so the
-// camera stays behind a car without rolling or pitching with it.
-enum class FollowOffsetSpace { World, TargetYaw };
+// camera stays behind a car without rolling or pitching with it. Heading: the offset and the
+// look-at offset turn about world up by a heading handed in from outside (`SetHeading`, such as
+// the road's direction), eased over `headingDamping`: a car that spins does not swing the camera.
+enum class FollowOffsetSpace { World, TargetYaw, Heading };
 
 template <>
 struct EnumNames<FollowOffsetSpace> {
     static constexpr std::array names{
         std::pair{std::string_view("World"), FollowOffsetSpace::World},
-        std::pair{std::string_view("TargetYaw"), FollowOffsetSpace::TargetYaw}};
+        std::pair{std::string_view("TargetYaw"), FollowOffsetSpace::TargetYaw},
+        std::pair{std::string_view("Heading"), FollowOffsetSpace::Heading}};
 };
 
 class FollowCamera : public Behaviour {
@@ -45,13 +49,19 @@ public:
     FollowOffsetSpace offsetSpace = FollowOffsetSpace::World;
     // Seconds the camera takes to catch up along each world axis; 0 follows rigidly.
     Vector3 positionDamping{0.3f, 0.3f, 0.3f};
-    // Added to the look-at target's position, in world axes.
+    // Added to the look-at target's position, in world axes (turned with the heading in Heading).
     Vector3 lookAtOffset{0.0f};
+    // Seconds the Heading space takes to turn to a new heading; 0 turns at once.
+    float headingDamping = 0.6f;
     // Seconds the aim takes to catch up; 0 turns at once.
     float lookAtDamping = 0.15f;
     // Screen height (0..1 from the bottom) the follow target is framed at; negative aims
     // straight at the look-at point.
     float frameAt = -1.0f;
+    // Degrees of view across the screen kept on narrow screens: where the camera's own vertical
+    // field of view would show less, it is widened (a tall phone sees more above and below
+    // instead of less at the sides). 0 leaves the camera's field of view as authored.
+    float minHorizontalFieldOfView = 0.0f;
     // Colliders the camera stays out of; none by default.
     LayerMask collisionLayers;
     // How far the camera keeps from them.
@@ -70,6 +80,11 @@ public:
     void Shake(float amplitude, float seconds);
     // Whether the last frame pulled the camera in because something stood in the way.
     bool obstructed() const { return obstructed_; }
+    // The heading the Heading space turns to, degrees about world up from +z (towards +x).
+    void SetHeading(float degrees) { targetHeading_ = degrees; }
+    float targetHeading() const { return targetHeading_; }
+    // The heading the offsets are turned by now, on its way to the target.
+    float heading() const { return heading_; }
 
     void LateUpdate() override;
 
@@ -81,8 +96,10 @@ public:
         v.Field("offsetSpace", offsetSpace);
         v.Field("positionDamping", positionDamping);
         v.Field("lookAtOffset", lookAtOffset);
+        v.Field("headingDamping", headingDamping);
         v.Field("lookAtDamping", lookAtDamping);
         v.Field("frameAt", frameAt);
+        v.Field("minHorizontalFieldOfView", minHorizontalFieldOfView);
         v.Field("collisionLayers", collisionLayers);
         v.Field("collisionRadius", collisionRadius);
         v.Field("collisionPivotHeight", collisionPivotHeight);
@@ -96,6 +113,12 @@ private:
     // The wanted spot moved in front of anything in the way.
     Vector3 Unobstructed(const Vector3& wanted, float dt);
     Vector3 ShakeOffset() const;
+    // The look-at offset in world axes.
+    Vector3 LookAtOffsetNow() const;
+    // Eases the heading towards its target, the short way round; at once when dt < 0.
+    void TurnHeading(float dt);
+    // Widens the camera's vertical field of view as far as minHorizontalFieldOfView asks.
+    void FitWidth();
 
     // Where the camera would be with nothing in the way and no shake: what the damping follows.
     Vector3 free_{0.0f};
@@ -108,6 +131,10 @@ private:
     // How far from the pivot the camera may be; grows back after an obstruction.
     float reach_ = -1.0f;
     bool obstructed_ = false;
+    float targetHeading_ = 0.0f;
+    float heading_ = 0.0f;
+    // The camera's field of view as authored, before any widening; negative until first seen.
+    float authoredFieldOfView_ = -1.0f;
     Vector3 velocity_{0.0f};
     bool hadFollow_ = false;
     bool hadLookAt_ = false;

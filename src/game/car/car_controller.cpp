@@ -1,8 +1,11 @@
 #include "game/car/car_controller.hpp"
 
+#include <cmath>
+
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "game/car/car_visuals.hpp"
 #include "game/car/haptics_manager.hpp"
 #include "game/car/player_movement.hpp"
@@ -17,6 +20,12 @@ namespace {
 
 // Input comes back no sooner than this after a flick.
 constexpr float kMinFlickDelay = 0.1f;
+// A car in its respawn grace is shown and hidden in turn for this long each.
+constexpr float kGraceBlink = 0.1f;
+// Slower than this a car off its wheels is resting, not tumbling through the air.
+constexpr float kRestingSpeed = 0.5f;
+// A righted car is lifted this much, so that it drops back onto its wheels.
+constexpr float kUprightLift = 0.5f;
 
 // Heading of a strength vector from world forward about world up, -180..180 (+180 for straight
 // back, 0 for a zero vector).
@@ -64,6 +73,7 @@ void CarController::OnInputStart() {
         v->SetPointerState(true);
     }
     m->OnFlickStart();
+    aiming_ = true;
     GameActions::OnCarAiming.Raise(*this);
 }
 
@@ -83,6 +93,7 @@ void CarController::OnFlick(engine::Vector3 strength) {
     const engine::Vector3 flick =
         engine::RotateAroundUp(forward, HeadingOf(strength)) * glm::length(strength);
     m->OnFlick(flick);
+    aiming_ = false;
     lastFlickStrength_ = glm::length(strength);
     if (CarVisuals* v = visuals.get()) {
         v->OnFlick();
@@ -92,8 +103,30 @@ void CarController::OnFlick(engine::Vector3 strength) {
     if (in) in->SetInputEnabled(false);
     flickTime = static_cast<float>(world().time().timeSinceLevelLoad);
     isAfterPush = true;
+    // Driving off is taking the car back: from here the traps count again.
+    EndRespawnGrace();
     if (in && !in->BotInput()) HapticsManager::LightVibration();
     GameActions::OnCarFlicked.Raise(*this);
+}
+
+void CarController::GiveRespawnGrace(float seconds) {
+    EndRespawnGrace();
+    if (seconds <= 0.0f) return;
+    graceUntil_ = static_cast<float>(world().time().timeSinceLevelLoad) + seconds;
+    for (engine::MeshRenderer* r : gameObject().GetComponentsInChildren<engine::MeshRenderer>())
+        if (r->enabled()) graceRenderers_.emplace_back(r);
+}
+
+bool CarController::InRespawnGrace() const {
+    return graceUntil_ >= 0.0f &&
+           static_cast<float>(world().time().timeSinceLevelLoad) < graceUntil_;
+}
+
+void CarController::EndRespawnGrace() {
+    graceUntil_ = -1.0f;
+    for (const engine::Ref<engine::MeshRenderer>& r : graceRenderers_)
+        if (r) r->SetEnabled(true);
+    graceRenderers_.clear();
 }
 
 void CarController::SetSpawnPoint(Spawn* spawn) {
@@ -120,7 +153,42 @@ void CarController::Update() {
             in->SetInputEnabled(false);
         }
     }
+    KeepUpright();
+    if (graceUntil_ >= 0.0f) {
+        const float left = graceUntil_ - static_cast<float>(world().time().timeSinceLevelLoad);
+        if (left <= 0.0f) {
+            EndRespawnGrace();
+        } else {
+            const bool shown = static_cast<int>(left / kGraceBlink) % 2 == 0;
+            for (const engine::Ref<engine::MeshRenderer>& r : graceRenderers_)
+                if (r) r->SetEnabled(shown);
+        }
+    }
     if (Track* t = track.get(); t && t->IsUnderGround(transform().position())) Destroy();
+}
+
+void CarController::KeepUpright() {
+    PlayerMovement* m = movement.get();
+    engine::Rigidbody* body = m ? m->TargetRig.get() : nullptr;
+    const float now = static_cast<float>(world().time().timeSinceLevelLoad);
+    if (uprightAfter <= 0.0f || !body || !isAfterPush || aiming_ || m->IsGrounded() ||
+        glm::length(body->velocity()) > kRestingSpeed) {
+        offWheelsSince_ = -1.0f;
+        return;
+    }
+    if (offWheelsSince_ < 0.0f) offWheelsSince_ = now;
+    if (now - offWheelsSince_ < uprightAfter) return;
+    offWheelsSince_ = -1.0f;
+    // Back on its wheels, facing where it faced (standing on its tail or its nose, where its
+    // roof turns from), a little above where it rested.
+    engine::Vector3 f = transform().forward();
+    if (std::abs(f.y) > 0.98f) f = transform().up() * (f.y > 0.0f ? -1.0f : 1.0f);
+    const float yaw =
+        f.x * f.x + f.z * f.z > 1e-6f ? std::atan2(f.x, f.z) * engine::kRad2Deg : 0.0f;
+    body->SetPosition(body->position() + engine::kVectorUp * kUprightLift);
+    body->SetRotation(glm::angleAxis(yaw * engine::kDeg2Rad, engine::kVectorUp));
+    body->SetVelocity(engine::Vector3(0.0f));
+    body->SetAngularVelocity(engine::Vector3(0.0f));
 }
 
 void CarController::Destroy() {

@@ -7,12 +7,15 @@
 // A strength vector is horizontal: its heading is taken from world forward (+z) and re-applied
 // along the track under the car; its length, 0 to 1, is the flick strength.
 
+#include <vector>
+
 #include "engine/core/asset.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/reflect.hpp"
 #include "engine/math/mathf.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "game/car/car_visuals.hpp"
 #include "game/car/i_car_input.hpp"
 #include "game/car/player_movement.hpp"
@@ -43,6 +46,10 @@ public:
     engine::Ref<Track> track;
     bool isDestroyed = false;
     bool finished = false;
+    // Seconds a flicked car may rest where its ground probe finds no ground (on its end against
+    // another car, on its roof) before it is set back on its wheels; it could never be flicked
+    // again otherwise. 0 never rights it.
+    float uprightAfter = 0.0f;
 
     // Seconds of level clock since the last flick.
     float FlickDelay() const;
@@ -56,6 +63,10 @@ public:
     void OnFlick(engine::Vector3 strength);
     void SetSpawnPoint(Spawn* spawn);
     void SetFinished(bool value) { finished = value; }
+    // Traps spare the car for `seconds` of level clock or until its next flick, whichever comes
+    // first, and it blinks meanwhile; 0 or less spares nothing. Given to a re-created car.
+    void GiveRespawnGrace(float seconds);
+    bool InRespawnGrace() const;
     // Destroys the car once: the destruction effect, OnCarDestroyed, then the object goes at the
     // end of the frame. Traps call it; so does the fall check.
     void Destroy();
@@ -86,6 +97,7 @@ public:
         v.Field("track", track);
         v.Field("isDestroyed", isDestroyed);
         v.Field("finished", finished);
+        v.Field("uprightAfter", uprightAfter);
         v.Operation("OnInputStart", &CarController::OnInputStart);
         v.Operation("OnInputUpdate", &CarController::OnInputUpdate);
         v.Operation("OnFlick", &CarController::OnFlick);
@@ -95,5 +107,16 @@ public:
     }
 
 private:
+    void EndRespawnGrace();
+    // Rights a car that rests off its wheels for uprightAfter seconds.
+    void KeepUpright();
+
     float lastFlickStrength_ = 0.0f;
+    // Level clock at which the respawn grace ends; negative: none.
+    float graceUntil_ = -1.0f;
+    // Level clock since which the car has rested off its wheels; negative while it does not.
+    float offWheelsSince_ = -1.0f;
+    bool aiming_ = false;
+    // What blinks during the grace: the renderers that were showing when it began.
+    std::vector<engine::Ref<engine::MeshRenderer>> graceRenderers_;
 };

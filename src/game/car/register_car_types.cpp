@@ -3,6 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider.hpp"
 #include "game/car/arrow_indicator.hpp"
+#include "game/car/camera_track_heading.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/car_visuals.hpp"
 #include "game/car/flick_input.hpp"
@@ -16,6 +17,7 @@ void RegisterCarTypes(engine::Registry& registry) {
     registry.Register<CarController>("CarController");
     registry.Register<ScreenFlickInput>("ScreenFlickInput");
     registry.Register<SetCameraTarget>("SetCameraTarget");
+    registry.Register<CameraTrackHeading>("CameraTrackHeading");
     registry.Register<CarVisuals>("CarVisuals");
     registry.Register<FlickInput>("FlickInput");
 }

@@ -2,7 +2,8 @@
 // Shoves the body of a reported object: a continuous force along `pushDirection` (in the
 // pusher's axes, turned and scaled with it) applied at the pusher's position, so that an
 // off-centre push also spins the body. Pushes closer than `delay` seconds of real time to the
-// last accepted one are refused, also when that one found no body.
+// last accepted one are refused, also when that one found no body. A car in its respawn grace
+// is not shoved and starts no pause.
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"

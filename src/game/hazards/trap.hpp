@@ -1,7 +1,7 @@
 #pragma once
 // The deadly part of a trap: the car that the reported object belongs to is destroyed (and
 // brought back by the race), then `OnCarDestroyed` is raised with it. Reached from a detector's
-// OnTargetEnter in the level data.
+// OnTargetEnter in the level data. A car in its respawn grace is spared.
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"

@@ -112,15 +112,18 @@ CarController* GameController::CreateCar(const engine::AssetRef<engine::Prefab>&
     return car;
 }
 
-void GameController::SpawnPlayer(Spawn& spawn) {
-    if (CarController* car = CreateCar(carTemplate_PLAYER, spawn)) car->SetSkin(nullptr);
+CarController* GameController::SpawnPlayer(Spawn& spawn) {
+    CarController* car = CreateCar(carTemplate_PLAYER, spawn);
+    if (car) car->SetSkin(nullptr);
+    return car;
 }
 
-void GameController::SpawnBot(Spawn& spawn, const engine::AssetRef<SkinData>& skin) {
+CarController* GameController::SpawnBot(Spawn& spawn, const engine::AssetRef<SkinData>& skin) {
     CarController* car = CreateCar(BotTemplateFor(spawn), spawn);
-    if (!car) return;
+    if (!car) return nullptr;
     car->SetSkin(skin);
     if (ICarInput* input = car->input.get()) input->SetPath(spawn.AssignedPath.get());
+    return car;
 }
 
 const engine::AssetRef<engine::Prefab>& GameController::BotTemplateFor(const Spawn& spawn) const {
@@ -189,13 +192,17 @@ void GameController::OnCarDestroyed(CarController& car) {
                            car.gameObject().name());
         return;
     }
+    CarController* back = nullptr;
     if (input->BotInput()) {
-        SpawnBot(*spawn, car.skin);
+        back = SpawnBot(*spawn, car.skin);
     } else {
         ShowInterstitialWhenLoaded();
         CreateScreen(levelFailedTemplate, "levelFailedTemplate");
-        SpawnPlayer(*spawn);
+        back = SpawnPlayer(*spawn);
     }
+    // A checkpoint may lie in a trap's reach: without a moment's grace the car brought back
+    // there would be wrecked again at once, every physics step.
+    if (back && settings) back->GiveRespawnGrace(settings->respawnGrace);
 }
 
 void GameController::LoadLevel() {

@@ -2,11 +2,11 @@
 // Runs one level from the start line to the result. On the level's first frame it finds the
 // spawn points, creates the player's car and one bot per bot spawn point, shows the tutorial,
 // counts the level start and switches every car's input on. During the race it re-creates
-// destroyed cars at once at their spawn points (which checkpoints move forward); the player's
-// loss also brings up the failed panel. It counts the cars over the finish, and when the
-// player's car crosses, the level is won whatever the place: the skin progress advances, the
-// next level becomes current and is saved, and the completed screen shows the place. From then
-// on nothing is counted or replaced.
+// destroyed cars at once at their spawn points (which checkpoints move forward), each with a
+// short grace from traps (RaceSettings); the player's loss also brings up the failed panel. It
+// counts the cars over the finish, and when the player's car crosses, the level is won whatever the
+// place: the skin progress advances, the next level becomes current and is saved, and the completed
+// screen shows the place. From then on nothing is counted or replaced.
 //
 // Each level scene holds one, from the game controller prefab:
 //
@@ -24,6 +24,7 @@
 #include "game/foundation/spawn.hpp"
 #include "game/progress/skin_data.hpp"
 #include "game/progress/skins_unlocker.hpp"
+#include "game/race/race_settings.hpp"
 
 class CarController;
 
@@ -42,6 +43,8 @@ public:
     engine::AssetRef<engine::Prefab> tutorialTemplate;
     engine::AssetRef<engine::Prefab> levelCompletedTemplate;
     engine::AssetRef<engine::Prefab> levelFailedTemplate;
+    // The respawn grace of re-created cars; none without settings.
+    engine::AssetRef<RaceSettings> settings;
     // Saved levelId + 1, set at the level start.
     int levelId = 0;
     bool gameCompleted = false;
@@ -80,6 +83,7 @@ public:
         v.Field("tutorialTemplate", tutorialTemplate);
         v.Field("levelCompletedTemplate", levelCompletedTemplate);
         v.Field("levelFailedTemplate", levelFailedTemplate);
+        v.Field("settings", settings);
         v.Field("levelId", levelId);
         v.Field("gameCompleted", gameCompleted);
         v.Field("carsCompleted", carsCompleted);
@@ -96,8 +100,8 @@ private:
     void InitializeSpawner();
     void SpawnCars();
     void OnGameStart();
-    void SpawnPlayer(Spawn& spawn);
-    void SpawnBot(Spawn& spawn, const engine::AssetRef<SkinData>& skin);
+    CarController* SpawnPlayer(Spawn& spawn);
+    CarController* SpawnBot(Spawn& spawn, const engine::AssetRef<SkinData>& skin);
     CarController* CreateCar(const engine::AssetRef<engine::Prefab>& prefab, Spawn& spawn);
     const engine::AssetRef<engine::Prefab>& BotTemplateFor(const Spawn& spawn) const;
     engine::GameObject* CreateScreen(const engine::AssetRef<engine::Prefab>& prefab,

@@ -5,10 +5,12 @@
 #include "game/race/finish.hpp"
 #include "game/race/game_controller.hpp"
 #include "game/race/ghost_race.hpp"
+#include "game/race/race_settings.hpp"
 
 void RegisterRaceTypes(engine::Registry& registry) {
     registry.Register<CheckPoint>("CheckPoint");
     registry.Register<Finish>("Finish");
     registry.Register<GameController>("GameController");
     registry.Register<GhostRace>("GhostRace");
+    registry.Register<RaceSettings>("RaceSettings");
 }

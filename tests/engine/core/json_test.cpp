@@ -85,6 +85,41 @@ TEST(JsonObjectTest, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValueAtEverySize) {
     }
 }
 
+// Large objects inside large ones, opened before and after the outer one starts its index, with
+// keys written twice in each: every object finds its own keys and only those.
+TEST(JsonObjectTest, LargeObjectsInsideLargeObjectsEachFindTheirOwnKeys) {
+    auto object = [](const std::string& prefix, int n, const std::string& inside, int at) {
+        std::string text = "{";
+        for (int i = 0; i < n; ++i) {
+            text += "\"" + prefix + std::to_string(i) + "\": ";
+            text += i == at ? inside : std::to_string(i);
+            text += ",";
+        }
+        return text + "\"" + prefix + "0\": -1}";
+    };
+    for (int at : {3, 15, 16, 17, 30}) {
+        const std::string inner = object("in", 40, object("deep", 20, "0", -1), 25);
+        const engine::Json j = engine::ParseJson(object("out", 40, inner, at));
+        ASSERT_EQ(j.size(), 40u) << at;
+        const engine::Json& in = j.at("out" + std::to_string(at));
+        ASSERT_EQ(in.size(), 40u) << at;
+        EXPECT_EQ(in.at("in25").size(), 20u) << at;
+        EXPECT_EQ(in.at("in25").at("deep0"), -1) << at;
+        EXPECT_EQ(in.at("in0"), -1) << at;
+        EXPECT_EQ(j.at("out0"), -1) << at;
+        for (int i = 1; i < 40; ++i) {
+            if (i != at) {
+                ASSERT_EQ(j.at("out" + std::to_string(i)), i) << at << " " << i;
+            }
+            if (i != 25) {
+                ASSERT_EQ(in.at("in" + std::to_string(i)), i) << at << " " << i;
+            }
+            EXPECT_FALSE(j.contains("in" + std::to_string(i))) << at;
+            EXPECT_FALSE(in.contains("out" + std::to_string(i))) << at;
+        }
+    }
+}
+
 // What reading builds is the ordinary object: it grows and copies like one built in code.
 TEST(JsonObjectTest, AReadObjectTakesNewKeysAndCopiesWithItsIndex) {
     std::string text = "{";

@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/draw_list.hpp"
+#include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/trail_renderer.hpp"
@@ -48,7 +49,7 @@ TEST_F(DrawListTest, OpaqueDrawsAreGroupedByMaterial) {
     // Interleaved on purpose.
     for (int i = 0; i < 6; ++i) {
         AddShape(*w_, "S", i % 3 == 0 ? PrimitiveType::Sphere : PrimitiveType::Box,
-                 {float(i), 0, 0}, Vector3(1.0f), i % 2 ? red : blue);
+                 {float(i) - 2.5f, 0, 0}, Vector3(1.0f), i % 2 ? red : blue);
     }
     const engine::DrawList& list = Build();
     ASSERT_EQ(list.opaque.size(), 6u);
@@ -201,3 +202,26 @@ TEST_F(DrawListTest, TrailsNarrowAndFadeTowardsTheirOldEnd) {
 }
 
 }  // namespace
+
+TEST_F(DrawListTest, MeshesWhollyOutOfViewAreNotDrawnButStillCastIntoTheSunsMap) {
+    // The camera at (0, 3, -10) looks at the origin along +z.
+    engine::GameObject* sun = w_->CreateGameObject("Sun");
+    sun->transform().SetEulerAngles({50.0f, 30.0f, 0.0f});
+    sun->AddComponent<engine::Light>()->shadows.enabled = true;
+    auto red = MakeMaterial({1, 0, 0, 1});
+    auto glass = MakeMaterial({1, 1, 1, 0.5f}, true, true);
+    AddShape(*w_, "Seen", PrimitiveType::Box, {0, 0, 0}, Vector3(1.0f), red);
+    AddShape(*w_, "Behind", PrimitiveType::Box, {0, 0, -14}, Vector3(1.0f), red);
+    AddShape(*w_, "FarLeft", PrimitiveType::Box, {-40, 0, 0}, Vector3(1.0f), red);
+    AddShape(*w_, "GlassBehind", PrimitiveType::Box, {0, 0, -14}, Vector3(1.0f), glass);
+    // Its middle is out of view, but it reaches into it.
+    AddShape(*w_, "Long", PrimitiveType::Box, {-20, 0, 0}, {38.0f, 1.0f, 1.0f}, red);
+    // Just behind the camera, in reach of the sun's map, which spans the near view.
+    AddShape(*w_, "BehindNear", PrimitiveType::Box, {0, 0, -11.5f}, Vector3(1.0f), red);
+    const engine::DrawList& list = Build();
+    ASSERT_TRUE(list.shadowMap.enabled);
+    EXPECT_EQ(list.opaque.size(), 2u);
+    EXPECT_TRUE(list.transparent.empty());
+    // The one just behind the camera is not drawn but its shadow may fall into view.
+    EXPECT_GT(list.casters.size(), list.opaque.size());
+}

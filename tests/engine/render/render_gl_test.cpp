@@ -14,6 +14,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/environment.hpp"
 #include "engine/render/light.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "render_test_support.hpp"
@@ -172,6 +173,34 @@ TEST_F(OffscreenRender, TheSunsShadowFallsWhereTheBoxHidesItAndNowhereElse) {
     EXPECT_NEAR(At({2.0f, 0.0f, -0.58f}).r, dark, 0.06f);
     // The box's own lit top is not darkened by itself.
     EXPECT_NEAR(At({2.0f, 1.0f, 0.0f}).b, 0.9f * (ambient.b + lightColor.b * sun), kTol);
+}
+
+TEST_F(OffscreenRender, AFinelyRoundedCasterThrowsItsOwnRoundShadowAtAFewTriangles) {
+    const Color lightColor{0.8f, 0.8f, 0.8f, 1.0f};
+    const Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
+    AddLight({90.0f, 0.0f, 0.0f}, lightColor, ambient);  // straight down
+    light_->shadows.enabled = true;
+    AddCamera(*w_, {0.0f, 6.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
+    const Color groundColor{0.6f, 0.6f, 0.6f, 1.0f};
+    AddShape(*w_, "Ground", PrimitiveType::Box, {0.0f, -0.1f, 0.0f}, {16.0f, 0.2f, 16.0f},
+             MakeMaterial(groundColor));
+    AddShape(*w_, "Ball", PrimitiveType::None, {0.0f, 2.0f, 0.0f}, Vector3(2.0f),
+             MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}))
+        .GetComponent<engine::MeshRenderer>()
+        ->mesh = render_test::FineBall(64);
+    Frame();
+    // The ball's many triangles are a few in the depth map.
+    EXPECT_LT(renderer_->stats().shadowTriangles, renderer_->stats().triangles / 4);
+    const float lit = groundColor.r * (ambient.r + lightColor.r);
+    const float dark = groundColor.r * ambient.r;
+    // A round shadow of radius 1 under it: dark inside, lit past its rim, none at the corners of
+    // the square around it.
+    for (const Vector3& p :
+         {Vector3(0.0f, 0.0f, -0.7f), Vector3(0.7f, 0.0f, 0.0f), Vector3(-0.5f, 0.0f, -0.5f)})
+        EXPECT_NEAR(At(p).r, dark, kTol) << p.x << "," << p.z;
+    for (const Vector3& p : {Vector3(0.0f, 0.0f, -1.25f), Vector3(1.25f, 0.0f, 0.0f),
+                             Vector3(-0.9f, 0.0f, -0.9f), Vector3(0.9f, 0.0f, -0.9f)})
+        EXPECT_NEAR(At(p).r, lit, kTol) << p.x << "," << p.z;
 }
 
 TEST_F(OffscreenRender, SkyFadesToTheHorizonAndFogAndSeaMeetIt) {

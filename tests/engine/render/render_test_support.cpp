@@ -1,5 +1,8 @@
 #include "render_test_support.hpp"
 
+#include <cmath>
+#include <vector>
+
 #include "engine/physics/register_physics_types.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh_renderer.hpp"
@@ -45,6 +48,32 @@ engine::GameObject& AddShape(engine::World& world, const std::string& name,
     r->primitive = type;
     r->sharedMaterial = std::move(material);
     return *go;
+}
+
+std::shared_ptr<engine::Mesh> FineBall(int segments) {
+    const int rings = segments / 2;
+    std::vector<engine::Vector3> points;
+    for (int r = 0; r <= rings; ++r) {
+        const float polar = glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);
+        for (int s = 0; s <= segments; ++s) {
+            const float a =
+                2.0f * glm::pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+            points.push_back(0.5f * engine::Vector3(std::sin(polar) * std::cos(a), std::cos(polar),
+                                                    std::sin(polar) * std::sin(a)));
+        }
+    }
+    std::vector<int> triangles;
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            const int a = r * (segments + 1) + s, b = a + segments + 1;
+            triangles.insert(triangles.end(), {a, a + 1, b, a + 1, b + 1, b});
+        }
+    }
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->SetVertices(std::move(points));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    return mesh;
 }
 
 }  // namespace render_test

@@ -33,4 +33,7 @@ engine::GameObject& AddShape(engine::World& world, const std::string& name,
                              engine::PrimitiveType type, engine::Vector3 position,
                              engine::Vector3 scale, std::shared_ptr<engine::Material> material);
 
+// A ball of diameter 1 far finer than the built-in sphere: `segments` around, half as many rings.
+std::shared_ptr<engine::Mesh> FineBall(int segments);
+
 }  // namespace render_test

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/game_object.hpp"
@@ -44,6 +45,7 @@ protected:
         rig_->followOffset = {1.2f, 6.2f, -7.6f};
         rig_->lookAtOffset = {0.0f, 0.3f, 5.0f};
         rig_->frameAt = 0.27f;
+        rig_->minHorizontalFieldOfView = 32.6f;
         rig_->collisionLayers.value = (1u << kGround) | (1u << kTrap);
         rig_->collisionRadius = 0.35f;
         car_ = world_->CreateGameObject("Car");
@@ -123,6 +125,36 @@ TEST_P(FollowCameraFramingTest, TheCameraNeverDipsIntoTheTrackBehindACrest) {
     const Vector3 at = camera_->transform().position();
     const bool inside = at.z > -14.0f && at.z < -4.0f && at.y < 7.5f + 0.3f;
     EXPECT_FALSE(inside) << at.x << " " << at.y << " " << at.z;
+}
+
+// A taller phone sees as much across as a 9:16 one, more above and below instead: what is just
+// inside the sides of a 9:16 view is inside on every shape, and 9:16 keeps its authored view.
+TEST_P(FollowCameraFramingTest, TallerPhonesKeepTheWidthOfTheView) {
+    Target();
+    Frames(1);
+    const float across =
+        2.0f *
+        std::atan(std::tan(0.5f * camera_->fieldOfView * engine::kDeg2Rad) * camera_->aspect()) *
+        engine::kRad2Deg;
+    EXPECT_GE(across, 32.6f - 0.01f);
+    if (GetParam() == 16) {
+        EXPECT_FLOAT_EQ(camera_->fieldOfView, 55.0f);
+    } else {
+        EXPECT_GT(camera_->fieldOfView, 55.0f);
+    }
+    // Posts 5 units either side of the car, 15 ahead of it: both on screen.
+    const float width = static_cast<float>(engine::Screen::Of(*world_).width());
+    for (float side : {-5.0f, 5.0f}) {
+        const Vector3 p =
+            camera_->WorldToScreenPoint(car_->transform().position() + Vector3(side, 0.0f, 15.0f));
+        EXPECT_GT(p.z, 0.0f);
+        EXPECT_GT(p.x, 0.0f) << side;
+        EXPECT_LT(p.x, width) << side;
+    }
+    // Without the setting the camera's view goes back to the authored one.
+    rig_->minHorizontalFieldOfView = 0.0f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, 55.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, FollowCameraFramingTest, ::testing::Values(16, 18, 21),

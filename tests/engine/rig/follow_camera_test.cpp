@@ -1,6 +1,9 @@
-// The follow camera: framing its targets, catching up with damping, and keeping still without them.
+// The follow camera: framing its targets, catching up with damping, turning its offsets with a
+// heading, and keeping still without them.
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/registry.hpp"
@@ -92,6 +95,51 @@ TEST_F(FollowCameraTest, ATargetYawOffsetStaysBehindTheTargetsHeading) {
     // A pitched or rolled target does not tip the offset.
     target_->transform().SetEulerAngles({30.0f, 90.0f, 20.0f});
     EXPECT_NEAR(rig_->DesiredPosition().y, 4.0f, 1e-4f);
+}
+
+// In the Heading space both offsets turn with the heading handed in, framed at once on the first
+// target and eased the short way round after that.
+TEST_F(FollowCameraTest, AHeadingOffsetTurnsBothOffsetsWithTheHeadingHandedIn) {
+    rig_->offsetSpace = engine::FollowOffsetSpace::Heading;
+    rig_->positionDamping = {0.0f, 0.0f, 0.0f};
+    rig_->lookAtDamping = 0.0f;
+    rig_->lookAtOffset = {0.0f, 0.0f, 5.0f};
+    rig_->headingDamping = 0.5f;
+    target_->transform().SetEulerAngles({0.0f, -120.0f, 40.0f});  // the car's own turn: unused
+    rig_->Follow = &target_->transform();
+    rig_->LookAt = &target_->transform();
+    rig_->SetHeading(90.0f);  // the road runs along +x
+    Frames(1);
+    EXPECT_FLOAT_EQ(rig_->heading(), 90.0f);
+    EXPECT_NEAR(glm::distance(camera(), Vector3(-8.0f, 4.0f, 0.0f)), 0.0f, 1e-4f);
+    // It looks at the point 5 ahead along the road, not along world +z.
+    const Vector3 ahead = Vector3(5.0f, 0.0f, 0.0f) - camera();
+    EXPECT_LT(engine::Angle(cameraObject_->transform().forward(), ahead), 0.1f);
+
+    struct Case {
+        const char* what;
+        float from, to;
+        float firstStepAtMost;  // how far one frame turns, of the way
+    };
+    const Case cases[] = {
+        {"a quarter turn left", 90.0f, 0.0f, 10.0f},
+        {"across the back, the short way", 170.0f, -170.0f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig_->headingDamping = 0.0f;
+        rig_->SetHeading(c.from);
+        Frames(1);
+        rig_->headingDamping = 0.5f;
+        rig_->SetHeading(c.to);
+        Frames(1);
+        const float turned = std::abs(std::remainder(rig_->heading() - c.from, 360.0f));
+        EXPECT_GT(turned, 0.0f);
+        EXPECT_LT(turned, c.firstStepAtMost);
+        Frames(120);
+        EXPECT_NEAR(std::remainder(rig_->heading() - c.to, 360.0f), 0.0f, 0.01f);
+        EXPECT_NEAR(glm::distance(camera(), rig_->DesiredPosition()), 0.0f, 1e-3f);
+    }
 }
 
 TEST_F(FollowCameraTest, ADestroyedTargetLeavesTheCameraWhereItWas) {

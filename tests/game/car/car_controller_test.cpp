@@ -4,7 +4,9 @@
 #include "game/car/car_controller.hpp"
 
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <vector>
 
@@ -91,6 +93,75 @@ TEST_F(CarControllerTest, ZeroReleaseStillCountsAsAFlick) {
     EXPECT_FLOAT_EQ(car.flickTime, static_cast<float>(world->time().timeSinceLevelLoad));
     Steps(1);
     EXPECT_LT(glm::length(RigOf(car).velocity()), 0.05f);
+}
+
+// The respawn grace lasts its seconds of level clock, unless the car is flicked first: driving
+// off is taking the car back.
+TEST_F(CarControllerTest, TheRespawnGraceEndsWithItsTimeOrTheFirstFlick) {
+    struct Case {
+        const char* what;
+        bool flick;
+        int steps;  // of 0.02 s
+        bool graced;
+    };
+    const Case cases[] = {
+        {"just given", false, 0, true},
+        {"0.4 s of 0.5", false, 20, true},
+        {"0.52 s of 0.5", false, 26, false},
+        {"flicked at once", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CarWorld w;
+        CarController& car = w.RestingCar();
+        car.GiveRespawnGrace(0.5f);
+        if (c.flick) {
+            car.OnInputStart();
+            car.OnFlick(Vector3{0, 0, 0.5f});
+        }
+        w.Steps(c.steps);
+        EXPECT_EQ(car.InRespawnGrace(), c.graced);
+    }
+}
+
+// A flicked car left standing on its end (its ground probe finds nothing) is set back on its
+// wheels after uprightAfter seconds; not while it is aimed, not before its first flick, and not
+// when uprightAfter is 0.
+TEST_F(CarControllerTest, ACarLeftOffItsWheelsIsSetBackOnThemAfterAMoment) {
+    struct Case {
+        const char* what;
+        float uprightAfter;
+        bool flicked, aiming;
+        bool righted;
+    };
+    const Case cases[] = {
+        {"flicked, off its wheels", 0.5f, true, false, true},
+        {"never flicked", 0.5f, false, false, false},
+        {"being aimed", 0.5f, true, true, false},
+        {"righting off", 0.0f, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CarWorld w;
+        w.Ground({0, -0.5f, 0}, {40, 1, 80});
+        CarController& car = w.Car({0, 1.0f, 0});  // the 2-long box standing on its tail
+        car.transform().SetEulerAngles({-90.0f, 30.0f, 0.0f});
+        car.uprightAfter = c.uprightAfter;
+        car.isAfterPush = c.flicked;
+        if (c.aiming) car.OnInputStart();
+        w.Steps(5);
+        ASSERT_FALSE(car.movement->IsGrounded());
+        w.Steps(20);  // 0.4 s: not yet
+        EXPECT_LT(car.transform().up().y, 0.9f);
+        w.Steps(60);
+        EXPECT_EQ(car.transform().up().y > 0.95f, c.righted) << car.transform().up().y;
+        if (c.righted) {
+            EXPECT_TRUE(car.movement->IsGrounded());
+            // Still facing where it faced.
+            const engine::Vector3 f = car.transform().forward();
+            EXPECT_NEAR(std::atan2(f.x, f.z) * engine::kRad2Deg, 30.0f, 1.0f);
+        }
+    }
 }
 
 TEST_F(CarControllerTest, PlayerFeelsItsFlicksAndCrashesAndBotsDoNot) {

@@ -1,7 +1,7 @@
 // The trap actions: detectors report only their layers, deadly traps destroy the car a collider
 // belongs to (once, however many traps it meets in a step) and each tells its own listeners,
-// pushers shove with a real-time cooldown, walls go back to their first poses, and the restart
-// relay.
+// pushers shove with a real-time cooldown, both spare a car in its respawn grace, walls go back
+// to their first poses, and the restart relay.
 
 #include <gmock/gmock.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/hazards/enter_detector.hpp"
 #include "game/hazards/level_restart_listener.hpp"
@@ -139,6 +140,64 @@ TEST_F(TrapsTest, ThingsThatAreNotCarsSurviveATrap) {
     EXPECT_FALSE(crate.gameObject().destroyQueued());
 }
 
+// A car brought back inside a trap's reach is spared while its grace lasts; a trigger it is
+// still inside when the grace ends does not report it again, and the next entry wrecks it.
+TEST_F(TrapsTest, ACarInItsRespawnGraceIsSparedUntilItEnds) {
+    DestroyedCars hub;
+    EnterDetector& saw = Detector("Saw", {0, 0, 0}, {2, 2, 2}, Mask(kCar));
+    auto* trap = saw.gameObject().AddComponent<Trap>();
+    saw.OnTargetEnter.AddListener([trap](engine::GameObject* o) { trap->OnTargetEnter(o); });
+    CarController& car = BareCar("Car", {0, 0, 0});
+    car.GiveRespawnGrace(0.5f);
+    const engine::Ref<engine::GameObject> carObject(&car.gameObject());
+    Frames(45);  // 0.75 s: the grace ran out with the car inside all along
+    EXPECT_FALSE(car.InRespawnGrace());
+    EXPECT_TRUE(hub.cars.empty());
+    ASSERT_TRUE(carObject);
+    // Out of the trigger and back in: now it counts.
+    car.transform().SetPosition({0, 0, 10});
+    Steps(2);
+    car.transform().SetPosition({0, 0, 0});
+    Steps(1);
+    ASSERT_EQ(hub.cars.size(), 1u);
+    EXPECT_EQ(hub.cars[0], &car);
+}
+
+TEST_F(TrapsTest, NoGraceOrANonPositiveOneSparesNothing) {
+    for (float grace : {0.0f, -1.0f}) {
+        SCOPED_TRACE(grace);
+        DestroyedCars hub;
+        CarController& car = BareCar("Car", {0, 0, 0});
+        car.GiveRespawnGrace(grace);
+        EXPECT_FALSE(car.InRespawnGrace());
+        Trap& trap = *Object("Trap").AddComponent<Trap>();
+        trap.OnTargetEnter(&car.gameObject());
+        EXPECT_EQ(hub.cars.size(), 1u);
+        Frames(1);
+    }
+}
+
+// While it is spared the car blinks; when the grace ends every part shows again.
+TEST_F(TrapsTest, ACarBlinksThroughItsGraceAndShowsAfterIt) {
+    CarController& car = BareCar("Car", {0, 0, 0});
+    auto* body = car.gameObject().AddComponent<engine::MeshRenderer>();
+    auto* hidden = Child(car.gameObject(), "Hidden").AddComponent<engine::MeshRenderer>();
+    hidden->SetEnabled(false);  // not showing before: stays as it was
+    car.GiveRespawnGrace(0.5f);
+    int shownFrames = 0, hiddenFrames = 0;
+    for (int i = 0; i < 27; ++i) {
+        Frames(1);
+        (body->enabled() ? shownFrames : hiddenFrames) += 1;
+        EXPECT_FALSE(hidden->enabled());
+    }
+    EXPECT_GT(shownFrames, 5);
+    EXPECT_GT(hiddenFrames, 5);
+    Frames(6);
+    EXPECT_FALSE(car.InRespawnGrace());
+    EXPECT_TRUE(body->enabled());
+    EXPECT_FALSE(hidden->enabled());
+}
+
 // ---------------------------------------------------------------- pusher
 
 class PushTest : public HazardsWorld {
@@ -227,6 +286,27 @@ TEST_F(PushTest, CooldownCountsRealTimeAndStartsEvenWithoutABody) {
         }
         Frames(60);  // clear of the cooldown for the next case
     }
+}
+
+// A car in its respawn grace is not shoved, and it starts no pause: another car entering just
+// after is.
+TEST_F(PushTest, ACarInItsRespawnGraceIsNotShovedAndStartsNoPause) {
+    CarController& spared = BareCar("Spared", {0, 0, 0});
+    spared.GiveRespawnGrace(1.0f);
+    CarController& other = BareCar("Other", {0, 0, 5});
+    Steps(1);
+    pusher->Push(&spared.gameObject());
+    pusher->Push(&other.gameObject());
+    Steps(1);
+    auto* sparedBody = spared.GetComponent<engine::Rigidbody>();
+    auto* otherBody = other.GetComponent<engine::Rigidbody>();
+    EXPECT_EQ(sparedBody->velocity(), Vector3(0.0f));
+    EXPECT_GT(glm::length(otherBody->velocity()), 0.0f);
+    // After the grace it is shoved like any other body.
+    Frames(60);
+    pusher->Push(&spared.gameObject());
+    Steps(1);
+    EXPECT_GT(glm::length(sparedBody->velocity()), 0.0f);
 }
 
 TEST_F(PushTest, NoPushInTheFirstMomentsOfTheApp) {

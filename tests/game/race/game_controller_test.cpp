@@ -1,7 +1,7 @@
 // The race controller over a small level built in a scratch assets folder: cars made from
 // templates at the spawn points, the finish count and the place, the win's progress and save,
-// destroyed cars re-created (the player's with a failed panel), nothing replaced after the win,
-// the level list's number and pass, and the level-start counter.
+// destroyed cars re-created (the player's with a failed panel) with the respawn grace, nothing
+// replaced after the win, the level list's number and pass, and the level-start counter.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -341,6 +341,43 @@ TEST_F(GameControllerTest, ALostBotComesBackInItsSkinOnItsPath) {
     EXPECT_EQ(back->skin, skin);
     EXPECT_EQ(static_cast<RaceInput*>(back->input.get())->assigned, spawn->AssignedPath.get());
     EXPECT_EQ(Count("Failed"), 0) << "only the player's loss shows the panel";
+}
+
+// Cars brought back get the settings' respawn grace, the player's and the bots' alike; the
+// cars of the start get none, and without settings there is none.
+TEST_F(GameControllerTest, CarsBroughtBackHaveTheRespawnGraceOfTheSettings) {
+    struct Case {
+        const char* name;
+        const char* settings;  // the controller's settings field, or none
+        bool graced;
+    };
+    const Case cases[] = {
+        {"half a second", R"("settings": "assets/race.json",)", true},
+        {"no settings", "", false},
+    };
+    Write("race.json", R"({"type": "RaceSettings", "respawnGrace": 0.5})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string controller = kController;
+        const std::string field = R"("gameLevels")";
+        controller.insert(controller.find(field), c.settings);
+        Write("prefabs/game_controller.json", controller);
+        StartApp();
+        Play();
+        EXPECT_FALSE(Player().InRespawnGrace()) << "the start's cars";
+        EXPECT_FALSE(Cars(true)[0]->InRespawnGrace());
+        Player().Destroy();
+        Cars(true)[0]->Destroy();
+        Frames(1);
+        ASSERT_EQ(Cars(true).size(), 2u);
+        int gracedBots = 0;
+        for (CarController* bot : Cars(true))
+            gracedBots += bot->InRespawnGrace() ? 1 : 0;
+        EXPECT_EQ(Player().InRespawnGrace(), c.graced);
+        EXPECT_EQ(gracedBots, c.graced ? 1 : 0);
+        Frames(30);  // past half a second
+        EXPECT_FALSE(Player().InRespawnGrace());
+    }
 }
 
 TEST_F(GameControllerTest, AfterTheWinNothingIsReplacedOrCounted) {
