@@ -541,6 +541,24 @@ void GlRenderer::DrawSky(const DrawList& list) {
     stats_.triangles += 1;
 }
 
+// Fills the mesh's buffers (made on first use) and leaves its vertex array bound, for the caller
+// to describe the vertices.
+void GlRenderer::Upload(GpuMesh& m, const void* vertices, std::size_t vertexBytes,
+                        const std::vector<std::uint32_t>& indices) {
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+    }
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawCommand& c) {
     GpuMesh& m = meshes_[c.meshId];
     m.lastUsed = frame_;
@@ -582,19 +600,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawCommand& c) {
         indices.push_back(
             i >= 0 && static_cast<size_t>(i) < pos.size() ? static_cast<std::uint32_t>(i) : 0u);
     }
-    if (!m.vao) {
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-    }
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)),
-                 verts.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    Upload(m, verts.data(), verts.size() * sizeof(MeshVertex), indices);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -616,19 +622,7 @@ GlRenderer::GpuMesh* GlRenderer::CasterFor(const DrawCommand& c) {
     m.lastUsed = frame_;
     if (m.vao && m.version == c.meshVersion) return &m;
     const ShadowCaster shape = ShadowCaster::Of(*c.mesh);
-    if (!m.vao) {
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-    }
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shape.points.size() * sizeof(Vector3)),
-                 shape.points.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(shape.indices.size() * sizeof(std::uint32_t)),
-                 shape.indices.data(), GL_STATIC_DRAW);
+    Upload(m, shape.points.data(), shape.points.size() * sizeof(Vector3), shape.indices);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
     glBindVertexArray(0);

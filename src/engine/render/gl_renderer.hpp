@@ -4,6 +4,7 @@
 // shadows, then blended things back to front, then overlay text.
 // Mesh buffers and textures are uploaded on first use and kept while they are drawn.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -67,6 +68,8 @@ private:
     };
 
     GpuMesh* MeshFor(const DrawCommand& c);
+    static void Upload(GpuMesh& m, const void* vertices, std::size_t vertexBytes,
+                       const std::vector<std::uint32_t>& indices);
     // The mesh's shape in the depth map: positions only, fine roundings merged.
     GpuMesh* CasterFor(const DrawCommand& c);
     void SetLighting(const LightingUniforms& u, const DrawList& list);
