@@ -18,27 +18,43 @@ namespace engine {
 
 namespace {
 
-const char* kMeshVertex = R"(#version 300 es
+// The mesh shader comes in variants (`MeshVariant`): a software rasteriser runs both sides of
+// every branch for every pixel, so a plain material must not pay for a texture look-up and a
+// surface that takes no sun for a shadow look-up. Each variant's source is this with its switches
+// defined after the version line.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
-uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProjection;
+out vec3 v_world;
+#ifdef TEXTURED
+out vec2 v_uv;
+#endif
+#ifdef LIT
+uniform mat3 u_normalMatrix;
+out vec3 v_normal;
+#endif
+#ifdef SHADOWED
 uniform mat4 u_shadowViewProjection;
 uniform float u_normalBias;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec3 v_world;
 out vec3 v_shadow;
+#endif
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
-    v_normal = u_normalMatrix * a_normal;
-    v_uv = a_uv;
     v_world = world.xyz;
+#ifdef TEXTURED
+    v_uv = a_uv;
+#endif
+#ifdef LIT
+    v_normal = u_normalMatrix * a_normal;
+#endif
+#ifdef SHADOWED
     // Looked up a little off the surface, so that a face never shadows itself.
     vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0);
     v_shadow = (u_shadowViewProjection * vec4(world.xyz + n * u_normalBias, 1.0)).xyz * 0.5 + 0.5;
+#endif
     gl_Position = u_viewProjection * world;
 }
 )";
@@ -47,16 +63,10 @@ void main() {
 // compares four texels: soft edges at a phone's cost), faded out towards the map's edge, and
 // distance fog into the horizon.
 #define SPRINGSHOT_LIGHTING_GLSL                                                                \
+    "#ifdef SHADOWED\n"                                                                         \
     "uniform highp sampler2DShadow u_shadowMap;\n"                                              \
-    "uniform bool u_shadows;\n"                                                                 \
-    "uniform float u_shadowTexel;\n"                                                            \
     "uniform float u_depthBias;\n"                                                              \
-    "uniform vec3 u_cameraPosition;\n"                                                          \
-    "uniform bool u_fogOn;\n"                                                                   \
-    "uniform vec3 u_fogColor;\n"                                                                \
-    "uniform vec2 u_fog;\n"                                                                     \
     "float SunShadow(vec3 p) {\n"                                                               \
-    "    if (!u_shadows) return 1.0;\n"                                                         \
     "    vec2 edge = min(p.xy, 1.0 - p.xy);\n"                                                  \
     "    if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) return 1.0;\n"                           \
     "    p.z -= u_depthBias;\n"                                                                 \
@@ -64,6 +74,11 @@ void main() {
     "    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);\n"                           \
     "    return mix(1.0, s, fade);\n"                                                           \
     "}\n"                                                                                       \
+    "#endif\n"                                                                                  \
+    "uniform vec3 u_cameraPosition;\n"                                                          \
+    "uniform bool u_fogOn;\n"                                                                   \
+    "uniform vec3 u_fogColor;\n"                                                                \
+    "uniform vec2 u_fog;\n"                                                                     \
     "vec3 Fogged(vec3 c, vec3 world) {\n"                                                       \
     "    if (!u_fogOn) return c;\n"                                                             \
     "    float f = clamp((distance(world, u_cameraPosition) - u_fog.x) * u_fog.y, 0.0, 1.0);\n" \
@@ -71,30 +86,39 @@ void main() {
     "}\n"
 
 const char* kMeshFragment =
-    "#version 300 es\n"
     "precision highp float;\n"
-    "in vec3 v_normal;\n"
-    "in vec2 v_uv;\n"
     "in vec3 v_world;\n"
-    "in vec3 v_shadow;\n"
-    "uniform vec4 u_color;\n"
-    "uniform bool u_lit;\n"
+    "#ifdef TEXTURED\n"
+    "in vec2 v_uv;\n"
+    "uniform sampler2D u_texture;\n"
+    "#endif\n"
+    "#ifdef LIT\n"
+    "in vec3 v_normal;\n"
     "uniform vec3 u_toLight;\n"
     "uniform vec3 u_lightColor;\n"
     "uniform vec3 u_ambient;\n"
     "uniform vec3 u_groundAmbient;\n"
-    "uniform sampler2D u_texture;\n"
+    "#endif\n"
+    "#ifdef SHADOWED\n"
+    "in vec3 v_shadow;\n"
+    "#endif\n"
+    "uniform vec4 u_color;\n"
     "out vec4 o_color;\n" SPRINGSHOT_LIGHTING_GLSL R"(
 void main() {
-    vec4 c = u_color * texture(u_texture, v_uv);
-    if (u_lit) {
-        vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
-        // Sky light from above, light bounced off the ground from below.
-        vec3 light = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);
-        float sun = max(dot(n, u_toLight), 0.0);
-        if (sun > 0.0) light += u_lightColor * sun * SunShadow(v_shadow);
-        c.rgb *= light;
-    }
+    vec4 c = u_color;
+#ifdef TEXTURED
+    c *= texture(u_texture, v_uv);
+#endif
+#ifdef LIT
+    vec3 n = length(v_normal) > 0.0 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
+    // Sky light from above, light bounced off the ground from below.
+    vec3 light = mix(u_groundAmbient, u_ambient, n.y * 0.5 + 0.5);
+    float sun = max(dot(n, u_toLight), 0.0);
+#ifdef SHADOWED
+    sun *= SunShadow(v_shadow);
+#endif
+    c.rgb *= light + u_lightColor * sun;
+#endif
     c.rgb = Fogged(c.rgb, v_world);
     o_color = c;
 }
@@ -315,35 +339,39 @@ void SetupDynamicAttributes() {
 
 }  // namespace
 
+GlRenderer::LightingUniforms GlRenderer::LightingUniformsOf(unsigned program) {
+    auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
+    return {u("u_shadowMap"), u("u_depthBias"), u("u_cameraPosition"),
+            u("u_fogOn"),     u("u_fogColor"),  u("u_fog")};
+}
+
 GlRenderer::GlRenderer(std::filesystem::path assetsRoot) : assetsRoot_(std::move(assetsRoot)) {
-    meshProgram_ = Link(kMeshVertex, kMeshFragment, "mesh");
+    for (unsigned v = 0; v < kMeshVariants; ++v) {
+        if ((v & kShadowed) && !(v & kLit)) continue;
+        std::string head = "#version 300 es\n";
+        if (v & kTextured) head += "#define TEXTURED\n";
+        if (v & kLit) head += "#define LIT\n";
+        if (v & kShadowed) head += "#define SHADOWED\n";
+        const std::string vs = head + kMeshVertex, fs = head + kMeshFragment;
+        MeshProgram& m = meshPrograms_[v];
+        m.id = Link(vs.c_str(), fs.c_str(), "mesh");
+        if (!m.id) {
+            meshOk_ = false;
+            continue;
+        }
+        auto u = [&](const char* n) { return glGetUniformLocation(m.id, n); };
+        m.u = {u("u_model"),          u("u_normalMatrix"),
+               u("u_viewProjection"), u("u_color"),
+               u("u_toLight"),        u("u_lightColor"),
+               u("u_ambient"),        u("u_texture"),
+               u("u_groundAmbient"),  u("u_shadowViewProjection"),
+               u("u_normalBias"),     LightingUniformsOf(m.id)};
+    }
     dynamicProgram_ = Link(kDynamicVertex, kDynamicFragment, "dynamic");
     // Without these the world is still drawn, only plainer: no sun shadows, sea or sky.
     depthProgram_ = Link(kDepthVertex, kDepthFragment, "shadow depth");
     skyProgram_ = Link(kSkyVertex, kSkyFragment, "sky");
     waterProgram_ = Link(kWaterVertex, kWaterFragment, "water");
-    auto lighting = [](unsigned program) {
-        auto u = [&](const char* n) { return glGetUniformLocation(program, n); };
-        return LightingUniforms{
-            u("u_shadowMap"),      u("u_shadows"), u("u_shadowTexel"), u("u_depthBias"),
-            u("u_cameraPosition"), u("u_fogOn"),   u("u_fogColor"),    u("u_fog")};
-    };
-    if (meshProgram_) {
-        auto u = [&](const char* n) { return glGetUniformLocation(meshProgram_, n); };
-        mu_ = {u("u_model"),
-               u("u_normalMatrix"),
-               u("u_viewProjection"),
-               u("u_color"),
-               u("u_lit"),
-               u("u_toLight"),
-               u("u_lightColor"),
-               u("u_ambient"),
-               u("u_texture"),
-               u("u_groundAmbient"),
-               u("u_shadowViewProjection"),
-               u("u_normalBias"),
-               lighting(meshProgram_)};
-    }
     if (depthProgram_) {
         depthU_ = {glGetUniformLocation(depthProgram_, "u_model"),
                    glGetUniformLocation(depthProgram_, "u_shadowViewProjection")};
@@ -355,10 +383,17 @@ GlRenderer::GlRenderer(std::filesystem::path assetsRoot) : assetsRoot_(std::move
     }
     if (waterProgram_) {
         auto u = [&](const char* n) { return glGetUniformLocation(waterProgram_, n); };
-        waterU_ = {u("u_viewProjection"), u("u_waterCenter"),     u("u_waterHalfSize"),
-                   u("u_waterColor"),     u("u_deepColor"),       u("u_waves"),
-                   u("u_time"),           u("u_toLight"),         u("u_lightColor"),
-                   u("u_ambient"),        lighting(waterProgram_)};
+        waterU_ = {u("u_viewProjection"),
+                   u("u_waterCenter"),
+                   u("u_waterHalfSize"),
+                   u("u_waterColor"),
+                   u("u_deepColor"),
+                   u("u_waves"),
+                   u("u_time"),
+                   u("u_toLight"),
+                   u("u_lightColor"),
+                   u("u_ambient"),
+                   LightingUniformsOf(waterProgram_)};
     }
     glGenVertexArrays(1, &emptyVao_);
     if (dynamicProgram_) {
@@ -397,7 +432,8 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
     glDeleteBuffers(1, &dynIbo_);
-    if (meshProgram_) glDeleteProgram(meshProgram_);
+    for (const MeshProgram& m : meshPrograms_)
+        if (m.id) glDeleteProgram(m.id);
     if (dynamicProgram_) glDeleteProgram(dynamicProgram_);
     for (unsigned p : {depthProgram_, skyProgram_, waterProgram_})
         if (p) glDeleteProgram(p);
@@ -477,8 +513,6 @@ void GlRenderer::DrawShadowMap(const DrawList& list) {
 void GlRenderer::SetLighting(const LightingUniforms& u, const DrawList& list) {
     const DrawList::Surroundings& env = list.surroundings;
     glUniform1i(u.shadowMap, 1);
-    glUniform1i(u.shadows, shadowMapReady_ ? 1 : 0);
-    glUniform1f(u.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glUniform1f(u.depthBias, list.shadowMap.depthBias);
     glUniform3fv(u.cameraPosition, 1, glm::value_ptr(list.cameraPosition));
     const bool fog = env.enabled && env.fog;
@@ -694,11 +728,31 @@ unsigned GlRenderer::AtlasTexture(const Font::Atlas& atlas) {
     return t;
 }
 
-void GlRenderer::UseMeshProgram(const DrawList&) {
-    if (program_ == meshProgram_) return;
-    program_ = meshProgram_;
-    glUseProgram(meshProgram_);
+void GlRenderer::UseMeshProgram(const DrawList& list, const Material* material) {
+    const bool lit = material ? material->lit : true;
+    unsigned variant = lit ? kLit : 0u;
+    if (material && !material->texture.empty()) variant |= kTextured;
+    if (lit && shadowMapReady_) variant |= kShadowed;
+    MeshProgram& m = meshPrograms_[variant];
+    if (program_ == m.id) return;
+    program_ = m.id;
+    mesh_ = &m;
+    glUseProgram(m.id);
     materialBound_ = false;
+    if (m.frameSet == frame_) return;
+    m.frameSet = frame_;
+    const MeshUniforms& u = m.u;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
+    glUniform3fv(u.toLight, 1, glm::value_ptr(list.toLight));
+    const Vector3 light = list.hasLight ? list.lightColor : Vector3(0.0f);
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(light));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(list.ambient));
+    glUniform3fv(u.groundAmbient, 1, glm::value_ptr(list.groundAmbient));
+    glUniformMatrix4fv(u.shadowViewProjection, 1, GL_FALSE,
+                       glm::value_ptr(list.shadowMap.viewProjection));
+    glUniform1f(u.normalBias, list.shadowMap.normalBias);
+    SetLighting(u.lighting, list);
+    glUniform1i(u.texture, 0);
 }
 
 void GlRenderer::UseDynamicProgram(const DrawList&) {
@@ -714,8 +768,7 @@ void GlRenderer::BindMaterial(const Material* material) {
     boundMaterial_ = material;
     ++stats_.materialChanges;
     const Color c = material ? material->color : Color{};
-    glUniform4f(mu_.color, c.r, c.g, c.b, c.a);
-    glUniform1i(mu_.lit, material ? material->lit : 1);
+    glUniform4f(mesh_->u.color, c.r, c.g, c.b, c.a);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D,
                   material && !material->texture.empty() ? TextureFor(material->texture) : white_);
@@ -726,8 +779,8 @@ void GlRenderer::DrawMesh(const DrawCommand& c) {
     if (!m || m->indexCount == 0) return;
     BindMaterial(c.material);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(c.model)));
-    glUniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(c.model));
-    glUniformMatrix3fv(mu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix4fv(mesh_->u.model, 1, GL_FALSE, glm::value_ptr(c.model));
+    glUniformMatrix3fv(mesh_->u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glBindVertexArray(m->vao);
     // A mirrored model (one negative scale, as a spring stretched past its rest) turns its
     // corners the other way round on screen; culling must follow or it shows its inside.
@@ -771,19 +824,7 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMapReady_ ? shadowTexture_ : 0);
         glActiveTexture(GL_TEXTURE0);
-        // Frame-wide values, set once per program.
-        glUseProgram(meshProgram_);
-        glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
-        glUniform3fv(mu_.toLight, 1, glm::value_ptr(list.toLight));
-        const Vector3 light = list.hasLight ? list.lightColor : Vector3(0.0f);
-        glUniform3fv(mu_.lightColor, 1, glm::value_ptr(light));
-        glUniform3fv(mu_.ambient, 1, glm::value_ptr(list.ambient));
-        glUniform3fv(mu_.groundAmbient, 1, glm::value_ptr(list.groundAmbient));
-        glUniformMatrix4fv(mu_.shadowViewProjection, 1, GL_FALSE,
-                           glm::value_ptr(list.shadowMap.viewProjection));
-        glUniform1f(mu_.normalBias, list.shadowMap.normalBias);
-        SetLighting(mu_.lighting, list);
-        glUniform1i(mu_.texture, 0);
+        // Frame-wide values, set once per program (the mesh variants' on first use).
         glUseProgram(dynamicProgram_);
         glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
         glUniform1i(du_.texture, 0);
@@ -797,7 +838,7 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
         for (const DrawCommand& c : list.opaque) {
-            UseMeshProgram(list);
+            UseMeshProgram(list, c.material);
             DrawMesh(c);
         }
         // After the opaque things, so that only what they leave uncovered is shaded.
@@ -830,7 +871,7 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
             if (c.shape == DrawShape::Mesh) {
                 glDisable(GL_POLYGON_OFFSET_FILL);
                 glEnable(GL_CULL_FACE);
-                UseMeshProgram(list);
+                UseMeshProgram(list, c.material);
                 DrawMesh(c);
             } else {
                 glEnable(GL_POLYGON_OFFSET_FILL);

@@ -4,6 +4,7 @@
 // shadows, then blended things back to front, then overlay text.
 // Mesh buffers and textures are uploaded on first use and kept while they are drawn.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +39,7 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     // False when the shaders did not build (logged); nothing is drawn then.
-    bool ok() const { return meshProgram_ != 0 && dynamicProgram_ != 0; }
+    bool ok() const { return meshOk_ && dynamicProgram_ != 0; }
 
     // The screen-space batch goes over the 3D frame and under the overlay labels.
     void Draw(const DrawList& list, const std::vector<Overlay::Label>& labels, Font* font,
@@ -56,12 +57,19 @@ private:
     };
     // The lighting block the mesh and water shaders share.
     struct LightingUniforms {
-        int shadowMap, shadows, shadowTexel, depthBias, cameraPosition, fogOn, fogColor, fog;
+        int shadowMap, depthBias, cameraPosition, fogOn, fogColor, fog;
     };
     struct MeshUniforms {
-        int model, normalMatrix, viewProjection, color, lit, toLight, lightColor, ambient, texture;
+        int model, normalMatrix, viewProjection, color, toLight, lightColor, ambient, texture;
         int groundAmbient, shadowViewProjection, normalBias;
         LightingUniforms lighting;
+    };
+    // The switches a mesh shader variant is built with; a shadowed one is also lit.
+    enum MeshVariant : unsigned { kTextured = 1, kLit = 2, kShadowed = 4, kMeshVariants = 8 };
+    struct MeshProgram {
+        unsigned id = 0;
+        MeshUniforms u{};
+        long frameSet = -1;  // the frame whose camera and light it was last given
     };
     struct DynamicUniforms {
         int viewProjection, tint, mode, texture;
@@ -72,6 +80,7 @@ private:
                        const std::vector<std::uint32_t>& indices);
     // The mesh's shape in the depth map: positions only, fine roundings merged.
     GpuMesh* CasterFor(const DrawCommand& c);
+    static LightingUniforms LightingUniformsOf(unsigned program);
     void SetLighting(const LightingUniforms& u, const DrawList& list);
     // The depth texture the sun's shadows are read from, made (again) at `size`.
     bool ShadowTarget(int size);
@@ -83,7 +92,8 @@ private:
     // A texture for a picture in memory, made on first use and freed once the picture is gone.
     unsigned PictureTexture(const std::shared_ptr<const Image>& picture);
     void ReleaseGonePictures();
-    void UseMeshProgram(const DrawList& list);
+    // The variant a material is drawn with, given this frame's camera and light on first use.
+    void UseMeshProgram(const DrawList& list, const Material* material);
     void UseDynamicProgram(const DrawList& list);
     void BindMaterial(const Material* material);
     void DrawMesh(const DrawCommand& c);
@@ -93,9 +103,11 @@ private:
     void Sweep();
 
     std::filesystem::path assetsRoot_;
-    unsigned meshProgram_ = 0, dynamicProgram_ = 0;
+    std::array<MeshProgram, kMeshVariants> meshPrograms_{};
+    bool meshOk_ = true;
+    const MeshProgram* mesh_ = nullptr;  // the variant in use
+    unsigned dynamicProgram_ = 0;
     unsigned depthProgram_ = 0, skyProgram_ = 0, waterProgram_ = 0;
-    MeshUniforms mu_{};
     struct {
         int model, shadowViewProjection;
     } depthU_{};

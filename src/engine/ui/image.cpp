@@ -73,6 +73,9 @@ void Image::Populate(ScreenBatch& batch, const Rect& r, float alpha, float) {
     if (r.width <= 0.0f || r.height <= 0.0f) return;
     Color c = color;
     c.a *= alpha;
+    // A clear image (a touch surface over the whole screen) still catches the pointer but shows
+    // nothing: blending it would cost every pixel it covers for no change.
+    if (c.a <= 0.0f) return;
     if (sprite && sprite->picture) {
         batch.Use(sprite->picture);
     } else {

@@ -134,6 +134,15 @@ TEST_F(UiCanvasDrawing, NestedGroupsMultiplyTheirAlphaIntoTheColour) {
     EXPECT_TRUE(Draw().vertices.empty());
 }
 
+TEST_F(UiCanvasDrawing, AClearImageDrawsNothingWhateverItsGroups) {
+    image_->color = {1.0f, 1.0f, 1.0f, 0.0f};
+    EXPECT_TRUE(Draw().indices.empty());
+    canvas_.gameObject().AddComponent<engine::ui::CanvasGroup>()->alpha = 0.5f;
+    EXPECT_TRUE(Draw().indices.empty());
+    image_->color.a = 0.01f;  // faint, but there
+    EXPECT_EQ(Draw().indices.size(), 6u);
+}
+
 TEST_F(UiCanvasDrawing, FadeTweensWorkOnImagesAndCanvasGroups) {
     world().AddSystem(std::make_unique<engine::tween::TweenSystem>());
     auto* group = canvas_.gameObject().AddComponent<engine::ui::CanvasGroup>();
