@@ -102,8 +102,8 @@ TEST(CarModelDetailTest, CoarserLevelsAreTheSamePartAtFewerTriangles) {
     }
 }
 
-// Each level draws a whole car (both halves, four wheels and the spring) in less than half the
-// triangles of the one before; the furthest in a few hundred, against thousands up close.
+// Each level draws a whole car (both halves, four wheels and the spring) in less than two thirds
+// of the triangles of the one before; the furthest in a few hundred, against thousands up close.
 TEST(CarModelDetailTest, TheFurthestCarIsAFewHundredTriangles) {
     const auto car = [](int level) {
         return (car_model::BuildFront(level).triangles.size() +
@@ -112,9 +112,9 @@ TEST(CarModelDetailTest, TheFurthestCarIsAFewHundredTriangles) {
                 car_model::BuildCoil(level).triangles.size()) /
                3;
     };
-    EXPECT_GT(car(0), 5000u);
+    EXPECT_GT(car(0), 3000u);
     for (int level = 1; level < car_model::kDetailLevels; ++level)
-        EXPECT_LT(2 * car(level), car(level - 1)) << "level " << level;
+        EXPECT_LT(3 * car(level), 2 * car(level - 1)) << "level " << level;
     EXPECT_LT(car(car_model::kDetailLevels - 1), 800u);
 }
 

@@ -51,7 +51,11 @@ std::vector<float> EdgeSteps(float half, float radius, int steps) {
     return s;
 }
 
-// Far off, edges rounded less than this are too small to see: those boxes are left plain.
+// Edges rounded less than this (lights, bumpers, the roof) take one rounding step fewer: at any
+// distance a step less moves their outline by well under a pixel.
+constexpr float kFineRadius = 0.06f;
+// On the furthest level, edges rounded less than this are too small to see: those boxes are
+// left plain.
 constexpr float kSmallestBevel = 0.03f;
 
 // A box whose edges and corners are cut off in one flat bevel, the bevels' normals blending from
@@ -111,12 +115,15 @@ void BevelledBox(Builder& b, const Vector3& centre, const Vector3& half, float r
 
 // A box with rounded edges and corners: each face's grid is pushed out from the inner box by
 // the radius, which gives smooth normals round every edge. Without rounding steps the edges are
-// bevelled, or left sharp when small.
+// bevelled, or left sharp when small and far off.
 void RoundedBox(Builder& b, const Vector3& centre, const Vector3& half, float radius, Cell cell) {
-    const int steps = b.detail.roundSteps;
     radius = std::min({radius, half.x, half.y, half.z});
-    if (steps == 0 && radius >= kSmallestBevel) return BevelledBox(b, centre, half, radius, cell);
-    if (steps == 0) radius = 0.0f;
+    const int steps = b.detail.roundSteps - (radius < kFineRadius ? 1 : 0);
+    if (steps <= 0) {
+        if (b.detail.roundSteps > 0 || radius >= kSmallestBevel)
+            return BevelledBox(b, centre, half, radius, cell);
+        radius = 0.0f;
+    }
     const Vector3 inner = half - Vector3(radius);
     for (int axis = 0; axis < 3; ++axis) {
         for (const float sign : {-1.0f, 1.0f}) {

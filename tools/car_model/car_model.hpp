@@ -51,7 +51,7 @@ struct MeshData {
 // cars further from the camera (the distances are the car prefabs' "lods"), with the same shape
 // and the same palette cells, so a skin looks the same on every level.
 struct Detail {
-    int roundSteps;  // rings round each rounded edge; 0 leaves plain boxes
+    int roundSteps;  // rings round each rounded edge; 0 bevels them in one cut
     int wheelSides;  // sides of wheels and the spring
 };
 constexpr Detail kDetails[] = {{2, 18}, {1, 12}, {0, 8}};
