@@ -1,6 +1,6 @@
 // The car templates in every skin: one material on every mesh of the car, whose palette picture
 // the meshes' texture coordinates read, so the body takes the skin's colour while tyres stay
-// dark and glass stays glass; and the skins look apart side by side.
+// dark and glass stays glass, on every level of detail; and the skins look apart side by side.
 
 #include <gtest/gtest.h>
 
