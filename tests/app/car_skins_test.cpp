@@ -1,6 +1,6 @@
 // The car templates in every skin: one material on every mesh of the car, whose palette picture
 // the meshes' texture coordinates read, so the body takes the skin's colour while tyres stay
-// dark and glass stays glass; and the skins look apart side by side.
+// dark and glass stays glass, on every level of detail; and the skins look apart side by side.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,27 @@ protected:
         return out;
     }
 
+    // The colour that covers the most of a mesh's surface.
+    Rgb Widest(const engine::MeshRenderer& r) {
+        const engine::Image& img = Picture(r.sharedMaterial->texture);
+        const engine::Mesh& m = *r.drawnMesh();
+        std::map<int, std::pair<Rgb, float>> areas;
+        for (size_t i = 0; i + 2 < m.triangles().size(); i += 3) {
+            const engine::Vector3 a = m.vertices()[m.triangles()[i]];
+            const engine::Vector3 b = m.vertices()[m.triangles()[i + 1]];
+            const engine::Vector3 c = m.vertices()[m.triangles()[i + 2]];
+            const Rgb colour = Sample(img, m.uv()[m.triangles()[i]]);
+            const int key = static_cast<int>(colour.r * 255) << 16 |
+                            static_cast<int>(colour.g * 255) << 8 |
+                            static_cast<int>(colour.b * 255);
+            areas.try_emplace(key, colour, 0.0f).first->second.second +=
+                glm::length(glm::cross(b - a, c - a));
+        }
+        return std::max_element(areas.begin(), areas.end(),
+                                [](auto& x, auto& y) { return x.second.second < y.second.second; })
+            ->second.first;
+    }
+
     engine::Registry registry_;
     engine::Project project_;
     std::unique_ptr<engine::World> world_;
@@ -110,6 +132,20 @@ TEST_P(CarSkinsTest, EverySkinPutsOneMaterialOnEveryMeshAndTyresStayDark) {
                 ASSERT_NEAR(std::fmod(py, 4.0f), 2.0f, 0.01f);
             }
             const auto colours = Colours(*r);
+            // A coarser level further off wears the skin the same way: the same colours.
+            for (const engine::MeshLod& lod : r->lods) {
+                ASSERT_TRUE(lod.mesh);
+                ASSERT_EQ(lod.mesh->uv().size(), lod.mesh->vertices().size());
+                std::set<int> near, far;
+                for (const auto& [key, c] : colours)
+                    near.insert(key);
+                for (const engine::Vector2& uv : lod.mesh->uv()) {
+                    const Rgb c = Sample(img, uv);
+                    far.insert(static_cast<int>(c.r * 255) << 16 |
+                               static_cast<int>(c.g * 255) << 8 | static_cast<int>(c.b * 255));
+                }
+                EXPECT_EQ(far, near) << lod.mesh->name();
+            }
             if (name.rfind("Wheel", 0) == 0) {
                 ++wheels;
                 // Most of a wheel is tyre: dark in every skin; the hub may wear the skin.
@@ -120,11 +156,8 @@ TEST_P(CarSkinsTest, EverySkinPutsOneMaterialOnEveryMeshAndTyresStayDark) {
                 }
                 EXPECT_GT(dark, all * 6 / 10);
             } else if (name == "Shell" && r->transform().parent()->gameObject().name() == "Front") {
-                // The body colour is the one most vertices read; the cabin's glass is another.
-                auto most = std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) {
-                    return a.second.second < b.second.second;
-                });
-                bodies.push_back(most->second.first);
+                // The body colour is the one over most of the shell; the cabin's glass is another.
+                bodies.push_back(Widest(*r));
                 EXPECT_GE(colours.size(), 4u) << "body, skirt, glass, roof, lights";
             }
         }

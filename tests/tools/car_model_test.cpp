@@ -1,5 +1,6 @@
 // The toy car's maker: outward faces, every vertex on a palette cell, the shape within the car's
-// collider, and the committed meshes its output.
+// collider, coarser levels of the same shape for cars further off, and the committed meshes and
+// palette pictures its output.
 
 #include "car_model.hpp"
 
@@ -7,27 +8,26 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using engine::Vector3;
 
-struct Part {
-    const char* file;
-    car_model::MeshData (*build)();
-};
+// Each part at every level of detail, as the tool writes them.
+const std::vector<car_model::Part>& Parts() {
+    static const std::vector<car_model::Part> parts = car_model::Parts();
+    return parts;
+}
 
-const Part kParts[] = {{"car_front.json", car_model::BuildFront},
-                       {"car_back.json", car_model::BuildBack},
-                       {"car_wheel.json", car_model::BuildWheel},
-                       {"car_coil.json", car_model::BuildCoil}};
-
-class CarModelTest : public ::testing::TestWithParam<Part> {};
+class CarModelTest : public ::testing::TestWithParam<car_model::Part> {};
 
 TEST_P(CarModelTest, FacesPointOutAndEveryVertexReadsOneCell) {
-    const car_model::MeshData m = GetParam().build();
+    const car_model::MeshData& m = GetParam().mesh;
     ASSERT_FALSE(m.triangles.empty());
     ASSERT_EQ(m.normals.size(), m.vertices.size());
     ASSERT_EQ(m.uv.size(), m.vertices.size());
@@ -55,14 +55,68 @@ TEST_P(CarModelTest, TheCommittedMeshIsTheToolsOutput) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
-    EXPECT_EQ(s.str(), car_model::MeshJson(GetParam().build()))
+    EXPECT_EQ(s.str(), car_model::MeshJson(GetParam().mesh))
         << file << ": run build/tools/car_model/springshot_car_model";
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, CarModelTest, ::testing::ValuesIn(kParts), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Parts, CarModelTest, ::testing::ValuesIn(Parts()), [](const auto& info) {
     std::string n = info.param.file;
     return n.substr(0, n.find('.'));
 });
+
+// A coarser level is the same part from further off: fewer triangles, the same size to
+// within the rounding it leaves out, and the same palette cells, so every skin looks the same on
+// it.
+TEST(CarModelDetailTest, CoarserLevelsAreTheSamePartAtFewerTriangles) {
+    using Build = car_model::MeshData (*)(int);
+    for (const Build build : {Build{car_model::BuildFront}, Build{car_model::BuildBack},
+                              Build{car_model::BuildWheel}, Build{car_model::BuildCoil}}) {
+        const car_model::MeshData full = build(0);
+        const auto box = [](const car_model::MeshData& m) {
+            Vector3 lo(1e9f), hi(-1e9f);
+            for (const Vector3& v : m.vertices) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            return std::pair{lo, hi};
+        };
+        const auto cells = [](const car_model::MeshData& m) {
+            std::set<int> out;
+            for (const engine::Vector2& uv : m.uv)
+                out.insert(car_model::CellAt(uv));
+            return out;
+        };
+        size_t finer = full.triangles.size();
+        for (int level = 1; level < car_model::kDetailLevels; ++level) {
+            const car_model::MeshData coarse = build(level);
+            EXPECT_LT(coarse.triangles.size(), finer) << "level " << level;
+            finer = coarse.triangles.size();
+            EXPECT_EQ(cells(coarse), cells(full)) << "level " << level;
+            const auto [lo, hi] = box(coarse);
+            const auto [fullLo, fullHi] = box(full);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(lo[i], fullLo[i], 0.02f) << "level " << level << " axis " << i;
+                EXPECT_NEAR(hi[i], fullHi[i], 0.02f) << "level " << level << " axis " << i;
+            }
+        }
+    }
+}
+
+// Each level draws a whole car (both halves, four wheels and the spring) in less than two thirds
+// of the triangles of the one before; the furthest in a few hundred, against thousands up close.
+TEST(CarModelDetailTest, TheFurthestCarIsAFewHundredTriangles) {
+    const auto car = [](int level) {
+        return (car_model::BuildFront(level).triangles.size() +
+                car_model::BuildBack(level).triangles.size() +
+                4 * car_model::BuildWheel(level).triangles.size() +
+                car_model::BuildCoil(level).triangles.size()) /
+               3;
+    };
+    EXPECT_GT(car(0), 3000u);
+    for (int level = 1; level < car_model::kDetailLevels; ++level)
+        EXPECT_LT(3 * car(level), 2 * car(level - 1)) << "level " << level;
+    EXPECT_LT(car(car_model::kDetailLevels - 1), 800u);
+}
 
 // The body stays inside the car's box collider (0.9 wide, from 0.04 to 0.44 high, 1.5 long):
 // what is drawn is what collides, give or take the bumpers' rubber and the roof.

@@ -8,6 +8,7 @@
 // part on "Back", which slides back while the car is stretched for a flick.
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,30 @@ struct MeshData {
     std::vector<int> triangles;
 };
 
-MeshData BuildFront();
-MeshData BuildBack();
+// How finely a part is built. Level 0 is the car up close; the coarser levels are drawn for
+// cars further from the camera (the distances are the car prefabs' "lods"), with the same shape
+// and the same palette cells, so a skin looks the same on every level.
+struct Detail {
+    int roundSteps;  // rings round each rounded edge; 0 bevels them in one cut
+    int wheelSides;  // sides of wheels and the spring
+};
+constexpr Detail kDetails[] = {{2, 18}, {1, 12}, {0, 8}};
+constexpr int kDetailLevels = static_cast<int>(std::size(kDetails));
+
+MeshData BuildFront(int level = 0);
+MeshData BuildBack(int level = 0);
 // One wheel, its axle along z, centred on the origin.
-MeshData BuildWheel();
+MeshData BuildWheel(int level = 0);
 // The stretch spring: shaped like the built-in cylinder (2 tall along y, 1 across) with ribs.
-MeshData BuildCoil();
+MeshData BuildCoil(int level = 0);
+
+// Every mesh file the tool writes under meshes/car/: each part at level 0 as "car_<part>.json",
+// at the coarser levels as "car_<part>_lod<level>.json".
+struct Part {
+    std::string file;
+    MeshData mesh;
+};
+std::vector<Part> Parts();
 
 // A skin's colours; the cells every skin shares come from the car itself.
 struct Palette {

@@ -124,14 +124,8 @@ int main(int argc, char** argv) {
 
     int stale = 0;
     const std::filesystem::path meshes = assets / "meshes" / "car";
-    const std::pair<const char*, car_model::MeshData> parts[] = {
-        {"car_front.json", car_model::BuildFront()},
-        {"car_back.json", car_model::BuildBack()},
-        {"car_wheel.json", car_model::BuildWheel()},
-        {"car_coil.json", car_model::BuildCoil()},
-    };
-    for (const auto& [name, mesh] : parts)
-        if (!Put(meshes / name, car_model::MeshJson(mesh), check, stale)) return 1;
+    for (const car_model::Part& part : car_model::Parts())
+        if (!Put(meshes / part.file, car_model::MeshJson(part.mesh), check, stale)) return 1;
     for (const car_model::Palette& palette : palettes) {
         const std::filesystem::path file = assets / "textures" / "skins" / (palette.id + ".png");
         // PNG bytes come out the same for the same pixels, so the check compares pixels.

@@ -347,15 +347,21 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
     for (const Ref<MeshRenderer>& ref : registry.renderers) {
         MeshRenderer* r = ref.get();
         if (!r) continue;
-        const std::shared_ptr<Mesh>& mesh = r->drawnMesh();
-        if (!mesh || mesh->triangles().empty()) continue;
+        const std::shared_ptr<Mesh>& full = r->drawnMesh();
+        if (!full || full->triangles().empty()) continue;
+        const Bounds bounds = r->bounds();
+        // Further off, a coarser mesh of the same shape (when the renderer has one), in both
+        // passes.
+        const std::shared_ptr<Mesh>& mesh =
+            r->lods.empty() ? full
+                            : r->MeshAtDistance(glm::distance(out.cameraPosition, bounds.center));
+        if (mesh->triangles().empty()) continue;
         DrawCommand c;
         c.mesh = mesh.get();
         c.meshId = mesh->GetInstanceID();
         c.meshVersion = mesh->version();
         c.material = r->sharedMaterial.get();
         c.model = r->transform().localToWorldMatrix();
-        const Bounds bounds = r->bounds();
         const bool seen = view.Sees(bounds);
         if (c.material && c.material->transparent) {
             c.depth = glm::distance(out.cameraPosition, bounds.center);
@@ -368,7 +374,7 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
         }
         if (shadows && r->castShadows) {
             if (const Component* body = options.shadowProbe.casterOf(r->gameObject())) {
-                bodies.emplace_back(body, r->bounds());
+                bodies.emplace_back(body, bounds);
             }
         }
     }

@@ -6,9 +6,24 @@
 
 namespace engine {
 
+std::string MeshLod::Check() const {
+    if (!mesh) return "a level of detail needs a mesh";
+    if (!(distance > 0.0f) || distance > 100000.0f)
+        return "a level of detail's distance must lie above 0 and at most 100000 metres";
+    return {};
+}
+
 const std::shared_ptr<Mesh>& MeshRenderer::drawnMesh() const {
     if (mesh) return mesh;
     return PrimitiveMeshes::Of(world()).Get(primitive);
+}
+
+const std::shared_ptr<Mesh>& MeshRenderer::MeshAtDistance(float distance) const {
+    const MeshLod* chosen = nullptr;
+    for (const MeshLod& lod : lods)
+        if (lod.mesh && distance >= lod.distance && (!chosen || lod.distance > chosen->distance))
+            chosen = &lod;
+    return chosen ? chosen->mesh : drawnMesh();
 }
 
 Bounds MeshRenderer::bounds() const {
