@@ -1,7 +1,10 @@
 // Reading JSON objects of many keys, as a large save or scene holds: the time should grow with
 // the number of keys, not with its square.
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "bench_support.hpp"
 #include "engine/core/json.hpp"
@@ -39,5 +42,45 @@ void BM_JsonReadObject(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<long>(text.size()));
 }
 BENCHMARK(BM_JsonReadObject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same, as one figure: the time of a read of N keys over that of a read of 1,000, linear
+// growth being N / 1,000. Each round reads the two in turn, as many small reads as make up
+// one large, so that both sizes are timed in the same moment of a busy machine: timed minutes
+// apart, as the benchmark above times them, a shared machine's speed changes by more than
+// the difference being looked for. The median of the rounds' ratios is reported.
+void BM_JsonReadObjectGrowth(benchmark::State& state) {
+    const long keys = state.range(0);
+    const long smallKeys = 1000;
+    const std::string large = ObjectOfKeys(keys), small = ObjectOfKeys(smallKeys);
+    engine::JsonLimits limits;
+    limits.maxBytes = large.size();
+    limits.maxKeys = static_cast<std::size_t>(keys);
+    using Clock = std::chrono::steady_clock;
+    auto timedRead = [&](const std::string& text) {
+        const auto t0 = Clock::now();
+        engine::Json j = engine::ParseJson(text, limits);
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(j);
+        return std::chrono::duration<double>(t1 - t0).count();
+    };
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double smallSeconds = 0;
+        for (long i = 0; i < keys / smallKeys; ++i)
+            smallSeconds += timedRead(small);
+        const double largeSeconds = timedRead(large);
+        state.SetIterationTime(largeSeconds);
+        ratios.push_back(largeSeconds / (smallSeconds * smallKeys / keys));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_to_1000"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["linear"] = static_cast<double>(keys / smallKeys);
+}
+BENCHMARK(BM_JsonReadObjectGrowth)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

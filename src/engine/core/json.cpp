@@ -93,15 +93,22 @@ public:
                                                " keys in one object");
         }
         // A large object's keys are hashed here, while they are at hand, for its index.
-        if (members.size() >= Json::object_t::kIndexFrom) {
-            if (members.size() == Json::object_t::kIndexFrom) {
-                for (const auto& member : members)
-                    hashes_.push_back(Json::object_t::HashOf(member.first));
-            }
-            hashes_.push_back(Json::object_t::HashOf(k));
+        if (members.size() < Json::object_t::kIndexFrom) {
+            // The value comes with the next event; the key names the place meanwhile.
+            members.Adopt(std::move(k), Json());
+            return true;
         }
-        // The value comes with the next event; the key names the place meanwhile.
+        const std::uint32_t hash = Json::object_t::HashOf(k);
         members.Adopt(std::move(k), Json());
+        // The hashes keep pace with the members, so neither list is copied more often.
+        const std::size_t from = frames_.back().hashesFrom;
+        if (hashes_.capacity() < from + members.capacity())
+            hashes_.reserve(from + members.capacity());
+        if (hashes_.size() == from) {
+            for (std::size_t i = 0; i + 1 < members.size(); ++i)
+                hashes_.push_back(Json::object_t::HashOf(members.data()[i].first));
+        }
+        hashes_.push_back(hash);
         return true;
     }
     bool end_object() {

@@ -134,7 +134,7 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
         // A large object grows in bigger steps: its members move fewer times and fewer fresh
         // pages are written, which is most of what reading a large object costs.
         if (this->size() == this->capacity() && this->size() >= 1024)
-            this->reserve(this->size() * 8);
+            this->reserve(this->size() * 16);
         Container::emplace_back(std::move(key), std::move(value));
         return this->back().second;
     }
@@ -162,24 +162,20 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
             // turn was most of the time this pass took.
             constexpr size_type kAhead = 16;
             const size_type mask = slots_.size() - 1;
-            std::uint32_t ahead[kAhead] = {};
-            auto hashOf = [&](size_type i) {
-                return hashes ? hashes[i] : HashOf(this->data()[i].first);
-            };
-            for (size_type i = 0; i < kAhead && i < this->size(); ++i) {
-                ahead[i] = hashOf(i);
-                __builtin_prefetch(&slots_[ahead[i] & mask]);
+            std::vector<std::uint32_t> own;
+            if (!hashes) {
+                own.reserve(this->size());
+                for (const auto& member : *this)
+                    own.push_back(HashOf(member.first));
+                hashes = own.data();
             }
+            for (size_type i = 0; i < kAhead && i < this->size(); ++i)
+                __builtin_prefetch(&slots_[hashes[i] & mask]);
             for (size_type i = 0; i < this->size(); ++i) {
-                const std::uint32_t hash = ahead[i % kAhead];
-                if (i + kAhead < this->size()) {
-                    ahead[i % kAhead] = hashOf(i + kAhead);
-                    __builtin_prefetch(&slots_[ahead[i % kAhead] & mask]);
-                }
-                const size_type at = IndexOf(this->data()[i].first, hash, i);
-                if (at == i) {
-                    Place(Slot(hash, i));
-                } else {
+                if (i + kAhead < this->size())
+                    __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
+                const size_type at = Claim(hashes[i], i);
+                if (at != i) {
                     this->data()[at].second = std::move(this->data()[i].second);
                     repeats.push_back(i);
                 }
@@ -200,9 +196,9 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
 
     // Small objects (nearly all of a scene) are searched in place. From this many members on
     // an object keeps a flat, open-addressed index beside the members: each slot holds a
-    // member's position and its key's hash, so probing and growing stay in one small array and
-    // never touch the keys, and reading an object stays linear in its size however large it
-    // grows.
+    // member's position and the rest of its key's hash in four bytes, so probing stays in one
+    // small array and seldom touches the keys, and reading an object stays linear in its size
+    // however large it grows.
     static constexpr size_type kIndexFrom = 16;
     template <class K>
     static std::uint32_t HashOf(const K& key) noexcept {
@@ -211,9 +207,11 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
     }
 
 private:
-    // The hash above, the position + 1 below: 0 is a free slot.
-    static std::uint64_t Slot(std::uint32_t hash, size_type at) noexcept {
-        return (std::uint64_t{hash} << 32) | static_cast<std::uint32_t>(at + 1);
+    // The position + 1 in the bits a slot's place already says of the hash (the index never
+    // holds more members than half its slots), the rest of the hash above: 0 is a free slot.
+    std::uint32_t Slot(std::uint32_t hash, size_type at) const noexcept {
+        const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+        return (hash & ~mask) | static_cast<std::uint32_t>(at + 1);
     }
     // At most half full, so that a probe ends soon.
     static size_type CapacityFor(size_type members) noexcept {
@@ -236,19 +234,35 @@ private:
             }
             return end;
         }
-        const size_type mask = slots_.size() - 1;
+        const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
         for (size_type i = hash & mask;; i = (i + 1) & mask) {
-            const std::uint64_t slot = slots_[i];
+            const std::uint32_t slot = slots_[i];
             if (slot == 0) return end;
-            if (static_cast<std::uint32_t>(slot >> 32) == hash) {
-                const size_type at = static_cast<std::uint32_t>(slot) - 1;
+            if (((slot ^ hash) & ~mask) == 0) {
+                const size_type at = (slot & mask) - 1;
                 if (this->data()[at].first == key) return at;
             }
         }
     }
-    void Place(std::uint64_t slot) {
+    // Indexes member `at` under its hash unless an earlier member has its key; returns where
+    // the key first is.
+    size_type Claim(std::uint32_t hash, size_type at) {
+        const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+        for (size_type i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = slots_[i];
+            if (slot == 0) {
+                slots_[i] = Slot(hash, at);
+                return at;
+            }
+            if (((slot ^ hash) & ~mask) == 0) {
+                const size_type first = (slot & mask) - 1;
+                if (this->data()[first].first == this->data()[at].first) return first;
+            }
+        }
+    }
+    void Place(std::uint32_t hash, std::uint32_t slot) {
         const size_type mask = slots_.size() - 1;
-        size_type i = static_cast<std::uint32_t>(slot >> 32) & mask;
+        size_type i = hash & mask;
         while (slots_[i] != 0)
             i = (i + 1) & mask;
         slots_[i] = slot;
@@ -259,24 +273,24 @@ private:
             if (this->size() >= kIndexFrom) Reindex();
             return;
         }
+        // The slots keep only part of each hash: a larger index is filled from the keys again.
         if (this->size() * 2 > slots_.size()) {
-            std::vector<std::uint64_t> old(slots_.size() * 2, 0);
-            old.swap(slots_);
-            for (const std::uint64_t slot : old) {
-                if (slot != 0) Place(slot);
-            }
+            Reindex();
+            return;
         }
-        Place(Slot(hash, this->size() - 1));
+        Place(hash, Slot(hash, this->size() - 1));
     }
     void Reindex() {
         slots_.clear();
         if (this->size() < kIndexFrom) return;
         slots_.assign(CapacityFor(this->size()), 0);
-        for (size_type i = 0; i < this->size(); ++i)
-            Place(Slot(HashOf(this->data()[i].first), i));
+        for (size_type i = 0; i < this->size(); ++i) {
+            const std::uint32_t hash = HashOf(this->data()[i].first);
+            Place(hash, Slot(hash, i));
+        }
     }
 
-    std::vector<std::uint64_t> slots_;
+    std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace detail
