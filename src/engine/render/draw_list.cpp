@@ -238,6 +238,8 @@ void FitShadowMap(const Camera& camera, float aspect, float distance, DrawList& 
     map.viewProjection = ortho * view;
     map.center = centre;
     map.radius = radius;
+    map.reach = farD;
+    map.depth = zFar - zNear;
 }
 
 // Whether a box lies at least partly inside the shadow map's volume.
@@ -272,6 +274,21 @@ struct ViewPlanes {
             if (glm::dot(Vector3(p), b.center) + p.w + reach < 0.0f) return false;
         }
         return true;
+    }
+    // The same, for the box dragged `length` along `direction`: whether anything it darkens
+    // that way can be on screen.
+    bool SeesSweep(const Bounds& b, const Vector3& direction, float length) const {
+        for (const Vector4& p : planes) {
+            const float reach = std::abs(p.x) * b.extents.x + std::abs(p.y) * b.extents.y +
+                                std::abs(p.z) * b.extents.z +
+                                std::max(0.0f, glm::dot(Vector3(p), direction) * length);
+            if (glm::dot(Vector3(p), b.center) + p.w + reach < 0.0f) return false;
+        }
+        return true;
+    }
+    // Moves the far plane to `distance` along `forward` from `eye`.
+    void LimitTo(const Vector3& eye, const Vector3& forward, float distance) {
+        planes[5] = Vector4(-forward, glm::dot(forward, eye) + distance);
     }
 };
 }  // namespace
@@ -342,6 +359,11 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
 
     const bool shadows = options.blobShadows && options.shadowProbe;
     const ViewPlanes view(out.viewProjection);
+    // What takes the sun's shadows: the view as far as the map reaches. A caster whose shadow,
+    // thrown away from the sun right through the map, misses all of that darkens nothing seen.
+    ViewPlanes shaded = view;
+    shaded.LimitTo(out.cameraPosition, camera->transform().forward(), out.shadowMap.reach);
+    const Vector3 shadowDirection = -out.toLight;
     std::vector<std::pair<const Component*, Bounds>>& bodies = bodies_;
     bodies.clear();
     for (const Ref<MeshRenderer>& ref : registry.renderers) {
@@ -369,7 +391,8 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
         } else {
             if (seen) out.opaque.push_back(c);
             // Off screen, it may still throw a shadow into view.
-            if (out.shadowMap.enabled && r->castShadows && InShadowMap(out.shadowMap, bounds))
+            if (out.shadowMap.enabled && r->castShadows && InShadowMap(out.shadowMap, bounds) &&
+                shaded.SeesSweep(bounds, shadowDirection, out.shadowMap.depth))
                 out.casters.push_back(c);
         }
         if (shadows && r->castShadows) {

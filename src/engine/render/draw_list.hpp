@@ -72,6 +72,8 @@ struct DrawList {
         Matrix4 viewProjection{1.0f};
         Vector3 center{0.0f};  // of the sphere it covers
         float radius = 0.0f;
+        float reach = 0.0f;  // from the camera: the farthest point that takes a shadow
+        float depth = 0.0f;  // of its box along the light: the farthest a shadow can fall
         float depthBias = 0.0f, normalBias = 0.0f;
     } shadowMap;
 

@@ -225,3 +225,41 @@ TEST_F(DrawListTest, MeshesWhollyOutOfViewAreNotDrawnButStillCastIntoTheSunsMap)
     // The one just behind the camera is not drawn but its shadow may fall into view.
     EXPECT_GT(list.casters.size(), list.opaque.size());
 }
+
+TEST_F(DrawListTest, CastersWhoseShadowsCannotFallIntoViewAreLeftOutOfTheSunsMap) {
+    // The camera at (0, 3, -10) looks at the origin along +z.
+    engine::GameObject* sun = w_->CreateGameObject("Sun");
+    sun->AddComponent<engine::Light>()->shadows.enabled = true;
+    auto red = MakeMaterial({1, 0, 0, 1});
+    const Vector3 seen(0, 0, 0), behind(0, 0, -12), overhead(0, 9, -6);
+    AddShape(*w_, "Seen", PrimitiveType::Box, seen, Vector3(1.0f), red);
+    // Just behind the camera, on the ground.
+    AddShape(*w_, "Behind", PrimitiveType::Box, behind, Vector3(1.0f), red);
+    // Above the view; straight below it is the road in front of the camera.
+    AddShape(*w_, "Overhead", PrimitiveType::Box, overhead, Vector3(1.0f), red);
+    auto casts = [](const engine::DrawList& list, const Vector3& at) {
+        return std::any_of(list.casters.begin(), list.casters.end(), [&](const auto& c) {
+            return glm::distance(Vector3(c.model[3]), at) < 1e-3f;
+        });
+    };
+    struct Case {
+        const char* sun;
+        Vector3 euler;
+        bool seen, behind, overhead;
+    };
+    const Case cases[] = {
+        // Straight down: the box behind throws its shadow under itself, out of view.
+        {"overhead", {90, 0, 0}, true, false, true},
+        // Low from behind the camera: that shadow stretches forward into view.
+        {"behind the camera", {20, 0, 0}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        sun->transform().SetEulerAngles(c.euler);
+        const engine::DrawList& list = Build();
+        ASSERT_TRUE(list.shadowMap.enabled);
+        EXPECT_EQ(list.opaque.size(), 1u) << c.sun;
+        EXPECT_EQ(casts(list, seen), c.seen) << c.sun;
+        EXPECT_EQ(casts(list, behind), c.behind) << c.sun;
+        EXPECT_EQ(casts(list, overhead), c.overhead) << c.sun;
+    }
+}

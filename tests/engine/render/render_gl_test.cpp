@@ -175,6 +175,32 @@ TEST_F(OffscreenRender, TheSunsShadowFallsWhereTheBoxHidesItAndNowhereElse) {
     EXPECT_NEAR(At({2.0f, 1.0f, 0.0f}).b, 0.9f * (ambient.b + lightColor.b * sun), kTol);
 }
 
+TEST_F(OffscreenRender, ACasterOutOfViewStillShadowsTheGroundInView) {
+    const Color lightColor{0.8f, 0.8f, 0.8f, 1.0f};
+    const Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
+    AddLight({90.0f, 0.0f, 0.0f}, lightColor, ambient);  // straight down
+    light_->shadows.enabled = true;
+    AddCamera(*w_, {0.0f, 6.0f, -8.0f}, {0.0f, 0.0f, 1.0f});
+    const Color groundColor{0.6f, 0.6f, 0.6f, 1.0f};
+    AddShape(*w_, "Ground", PrimitiveType::Box, {0.0f, -0.1f, 0.0f}, {16.0f, 0.2f, 16.0f},
+             MakeMaterial(groundColor));
+    // High above the camera's view; its shadow falls on the ground in the middle of it. Another
+    // behind the camera throws its shadow only behind it.
+    AddShape(*w_, "Overhead", PrimitiveType::Box, {0.0f, 12.0f, -2.0f}, {2.0f, 1.0f, 2.0f},
+             MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}));
+    AddShape(*w_, "Behind", PrimitiveType::Box, {0.0f, 0.5f, -9.0f}, Vector3(1.0f),
+             MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}));
+    Frame();
+    EXPECT_EQ(renderer_->drawList().opaque.size(), 1u);  // only the ground is seen
+    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 2);    // the ground and the one overhead
+    const float lit = groundColor.r * (ambient.r + lightColor.r);
+    const float dark = groundColor.r * ambient.r;
+    EXPECT_NEAR(At({0.0f, 0.0f, -2.0f}).r, dark, kTol);
+    EXPECT_NEAR(At({0.6f, 0.0f, -1.5f}).r, dark, kTol);
+    EXPECT_NEAR(At({2.0f, 0.0f, -2.0f}).r, lit, kTol);
+    EXPECT_NEAR(At({0.0f, 0.0f, 1.5f}).r, lit, kTol);
+}
+
 TEST_F(OffscreenRender, AFinelyRoundedCasterThrowsItsOwnRoundShadowAtAFewTriangles) {
     const Color lightColor{0.8f, 0.8f, 0.8f, 1.0f};
     const Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
