@@ -97,7 +97,9 @@ TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThro
     const std::string server = Serve(Scenario(), "ok");
     ASSERT_FALSE(server.empty());
     const std::string settings = Settings(server, "ok");
-    test::Process first = Game(settings, "first", 240);
+    // Seven seconds: the answer, four pictures from the server and the panel's fade must all fit
+    // in the run, on a two-core machine running other tests beside it (four seconds did not).
+    test::Process first = Game(settings, "first", 420);
     ASSERT_EQ(first.Wait(), 0) << testsupport::Read(dir_ / "first.err");
     const engine::Image shot = Shot("first");
     ASSERT_EQ(shot.width, 540);
@@ -115,7 +117,7 @@ TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThro
     fs::create_directories(Data("second"));
     std::ofstream(Data("second") / "seenads.dat")
         << R"({"listOfVisitedAds":["springshot_summer_cup"]})";
-    test::Process second = Game(settings, "second", 240);
+    test::Process second = Game(settings, "second", 420);
     ASSERT_EQ(second.Wait(), 0) << testsupport::Read(dir_ / "second.err");
     EXPECT_FALSE(ShowsThePanel(Shot("second")));
     // The banner slot near the bottom: blue with white stripes, over the green background.
