@@ -32,6 +32,11 @@ struct Rgb {
     float r, g, b;
 };
 
+// The light and the ground of the shadow tests.
+constexpr Color kSunLight{0.8f, 0.8f, 0.8f, 1.0f};
+constexpr Color kSkyLight{0.2f, 0.2f, 0.2f, 1.0f};
+constexpr Color kGroundGrey{0.6f, 0.6f, 0.6f, 1.0f};
+
 class OffscreenRender : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -62,6 +67,16 @@ protected:
         light->groundColor = ambient;  // the same from every side
         light_ = light;
         return -go->transform().forward();
+    }
+
+    // The sun at `euler` with its shadows on, the camera looking from `camera` at `target`, and
+    // a 16 m square of grey ground under both: the stage of the shadow tests.
+    void SunOverGround(Vector3 euler, Vector3 camera, Vector3 target) {
+        AddLight(euler, kSunLight, kSkyLight);
+        light_->shadows.enabled = true;
+        AddCamera(*w_, camera, target);
+        AddShape(*w_, "Ground", PrimitiveType::Box, {0.0f, -0.1f, 0.0f}, {16.0f, 0.2f, 16.0f},
+                 MakeMaterial(kGroundGrey));
     }
 
     void Frame() {
@@ -141,15 +156,8 @@ TEST_F(OffscreenRender, LitBoxShadowAndBlendedPanel) {
 }
 
 TEST_F(OffscreenRender, TheSunsShadowFallsWhereTheBoxHidesItAndNowhereElse) {
-    const Color lightColor{0.8f, 0.8f, 0.8f, 1.0f};
-    const Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
     // From behind the camera and above: shadows fall towards it (-z), where it sees them.
-    AddLight({60.0f, 180.0f, 0.0f}, lightColor, ambient);
-    light_->shadows.enabled = true;
-    AddCamera(*w_, {0.0f, 6.0f, -8.0f}, {0.0f, 0.0f, 1.0f});
-    const Color groundColor{0.6f, 0.6f, 0.6f, 1.0f};
-    AddShape(*w_, "Ground", PrimitiveType::Box, {0.0f, -0.1f, 0.0f}, {16.0f, 0.2f, 16.0f},
-             MakeMaterial(groundColor));
+    SunOverGround({60.0f, 180.0f, 0.0f}, {0.0f, 6.0f, -8.0f}, {0.0f, 0.0f, 1.0f});
     // A box floating over the ground (no body: no blob shadow), and one standing on it.
     AddShape(*w_, "Floating", PrimitiveType::Box, {-2.0f, 1.5f, 0.0f}, Vector3(1.0f),
              MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}));
@@ -160,8 +168,8 @@ TEST_F(OffscreenRender, TheSunsShadowFallsWhereTheBoxHidesItAndNowhereElse) {
     EXPECT_EQ(renderer_->stats().shadowDrawCalls, 3);
 
     const float sun = std::sin(glm::radians(60.0f));
-    const float lit = groundColor.r * (ambient.r + lightColor.r * sun);
-    const float dark = groundColor.r * ambient.r;
+    const float lit = kGroundGrey.r * (kSkyLight.r + kSunLight.r * sun);
+    const float dark = kGroundGrey.r * kSkyLight.r;
     // Open ground is fully lit: no speckles of a face shadowing itself.
     for (const Vector3& p : {Vector3(0.0f, 0.0f, -3.0f), Vector3(0.0f, 0.0f, 3.0f),
                              Vector3(1.0f, 0.0f, 2.5f), Vector3(1.5f, 0.0f, -3.0f)})
@@ -172,18 +180,11 @@ TEST_F(OffscreenRender, TheSunsShadowFallsWhereTheBoxHidesItAndNowhereElse) {
     // The standing box's shadow starts right at its foot: it does not float off.
     EXPECT_NEAR(At({2.0f, 0.0f, -0.58f}).r, dark, 0.06f);
     // The box's own lit top is not darkened by itself.
-    EXPECT_NEAR(At({2.0f, 1.0f, 0.0f}).b, 0.9f * (ambient.b + lightColor.b * sun), kTol);
+    EXPECT_NEAR(At({2.0f, 1.0f, 0.0f}).b, 0.9f * (kSkyLight.b + kSunLight.b * sun), kTol);
 }
 
 TEST_F(OffscreenRender, ACasterOutOfViewStillShadowsTheGroundInView) {
-    const Color lightColor{0.8f, 0.8f, 0.8f, 1.0f};
-    const Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
-    AddLight({90.0f, 0.0f, 0.0f}, lightColor, ambient);  // straight down
-    light_->shadows.enabled = true;
-    AddCamera(*w_, {0.0f, 6.0f, -8.0f}, {0.0f, 0.0f, 1.0f});
-    const Color groundColor{0.6f, 0.6f, 0.6f, 1.0f};
-    AddShape(*w_, "Ground", PrimitiveType::Box, {0.0f, -0.1f, 0.0f}, {16.0f, 0.2f, 16.0f},
-             MakeMaterial(groundColor));
+    SunOverGround({90.0f, 0.0f, 0.0f}, {0.0f, 6.0f, -8.0f}, {0.0f, 0.0f, 1.0f});  // straight down
     // High above the camera's view; its shadow falls on the ground in the middle of it. Another
     // behind the camera throws its shadow only behind it.
     AddShape(*w_, "Overhead", PrimitiveType::Box, {0.0f, 12.0f, -2.0f}, {2.0f, 1.0f, 2.0f},
@@ -193,8 +194,8 @@ TEST_F(OffscreenRender, ACasterOutOfViewStillShadowsTheGroundInView) {
     Frame();
     EXPECT_EQ(renderer_->drawList().opaque.size(), 1u);  // only the ground is seen
     EXPECT_EQ(renderer_->stats().shadowDrawCalls, 2);    // the ground and the one overhead
-    const float lit = groundColor.r * (ambient.r + lightColor.r);
-    const float dark = groundColor.r * ambient.r;
+    const float lit = kGroundGrey.r * (kSkyLight.r + kSunLight.r);
+    const float dark = kGroundGrey.r * kSkyLight.r;
     EXPECT_NEAR(At({0.0f, 0.0f, -2.0f}).r, dark, kTol);
     EXPECT_NEAR(At({0.6f, 0.0f, -1.5f}).r, dark, kTol);
     EXPECT_NEAR(At({2.0f, 0.0f, -2.0f}).r, lit, kTol);
@@ -202,14 +203,7 @@ TEST_F(OffscreenRender, ACasterOutOfViewStillShadowsTheGroundInView) {
 }
 
 TEST_F(OffscreenRender, AFinelyRoundedCasterThrowsItsOwnRoundShadowAtAFewTriangles) {
-    const Color lightColor{0.8f, 0.8f, 0.8f, 1.0f};
-    const Color ambient{0.2f, 0.2f, 0.2f, 1.0f};
-    AddLight({90.0f, 0.0f, 0.0f}, lightColor, ambient);  // straight down
-    light_->shadows.enabled = true;
-    AddCamera(*w_, {0.0f, 6.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
-    const Color groundColor{0.6f, 0.6f, 0.6f, 1.0f};
-    AddShape(*w_, "Ground", PrimitiveType::Box, {0.0f, -0.1f, 0.0f}, {16.0f, 0.2f, 16.0f},
-             MakeMaterial(groundColor));
+    SunOverGround({90.0f, 0.0f, 0.0f}, {0.0f, 6.0f, -6.0f}, {0.0f, 0.0f, 0.0f});  // straight down
     AddShape(*w_, "Ball", PrimitiveType::None, {0.0f, 2.0f, 0.0f}, Vector3(2.0f),
              MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}))
         .GetComponent<engine::MeshRenderer>()
@@ -217,8 +211,8 @@ TEST_F(OffscreenRender, AFinelyRoundedCasterThrowsItsOwnRoundShadowAtAFewTriangl
     Frame();
     // The ball's many triangles are a few in the depth map.
     EXPECT_LT(renderer_->stats().shadowTriangles, renderer_->stats().triangles / 4);
-    const float lit = groundColor.r * (ambient.r + lightColor.r);
-    const float dark = groundColor.r * ambient.r;
+    const float lit = kGroundGrey.r * (kSkyLight.r + kSunLight.r);
+    const float dark = kGroundGrey.r * kSkyLight.r;
     // A round shadow of radius 1 under it: dark inside, lit past its rim, none at the corners of
     // the square around it.
     for (const Vector3& p :
