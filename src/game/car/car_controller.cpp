@@ -206,13 +206,17 @@ void CarController::SetSkin(const engine::AssetRef<SkinData>& newSkin) {
     ICarInput* in = input.get();
     const bool bot = in && in->BotInput();
     engine::AssetRef<SkinData> chosen;
+    UserPreferences* preferences = UserPreferences::instance();
+    const std::string equipped =
+        preferences ? preferences->playerData.skinsManager.Equiped() : std::string();
     if (!bot) {
         // The player's car always wears the equipped skin.
-        UserPreferences* preferences = UserPreferences::instance();
-        if (skins && preferences)
-            chosen = skins->Find(preferences->playerData.skinsManager.Equiped());
+        if (skins && preferences) chosen = skins->Find(equipped);
     } else {
-        chosen = newSkin ? newSkin : (skins ? skins->GetRandom() : nullptr);
+        // Never the player's own: the player must tell their car from the bots at a glance.
+        chosen = newSkin && newSkin->ID() != equipped
+                     ? newSkin
+                     : (skins ? skins->GetRandomExcept(equipped) : nullptr);
     }
     skin = chosen;
     if (SkinSetter* setter = skinSetter.get(); setter && chosen) setter->SetSkin(*chosen);

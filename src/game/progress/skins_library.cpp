@@ -15,6 +15,13 @@ engine::AssetRef<SkinData> SkinsLibrary::GetRandom() const {
     return ListExtension::GetRandom(skins);
 }
 
+engine::AssetRef<SkinData> SkinsLibrary::GetRandomExcept(const std::string& id) const {
+    std::vector<engine::AssetRef<SkinData>> others;
+    for (const auto& skin : skins)
+        if (skin && skin->ID() != id) others.push_back(skin);
+    return others.empty() ? GetRandom() : ListExtension::GetRandom(others);
+}
+
 void SkinsLibrary::UnlockDefault() const {
     UserPreferences* preferences = UserPreferences::instance();
     if (!preferences) return;  // the app is shutting down

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "car_fixture.hpp"
+#include "engine/core/random.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/register_render_types.hpp"
 #include "game/foundation/game_actions.hpp"
@@ -101,6 +103,30 @@ TEST_F(SkinApplicationTest, BotWearsTheSkinItIsGivenOrARandomOne) {
     ASSERT_NE(random.skin, nullptr);
     EXPECT_EQ(library_->Find(random.skin->ID()), random.skin);
     EXPECT_EQ(MaterialOf(random.gameObject(), "Wheel"), random.skin->Material());
+}
+
+// Over many seeds, a bot never wears the skin the player has on, whether it draws one or is given
+// it back (a re-created bot comes with its old skin).
+TEST_F(SkinApplicationTest, BotsNeverWearTheSkinThePlayerHasOn) {
+    for (int equipped = 0; equipped < 3; ++equipped) {
+        Equip(equipped);
+        const std::string mine = library_->skins[static_cast<size_t>(equipped)]->ID();
+        std::set<std::string> worn;
+        for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+            engine::Random::InitState(seed);
+            CarController& bot = SkinnedCar(true);
+            bot.SetSkin(nullptr);
+            ASSERT_NE(bot.skin, nullptr);
+            worn.insert(bot.skin->ID());
+            bot.SetSkin(library_->skins[static_cast<size_t>(equipped)]);
+            ASSERT_NE(bot.skin, nullptr);
+            worn.insert(bot.skin->ID());
+            world->Destroy(&bot.gameObject());
+        }
+        EXPECT_EQ(worn.count(mine), 0u) << mine;
+        // Both of the others do come up.
+        EXPECT_EQ(worn.size(), 2u) << mine;
+    }
 }
 
 TEST_F(SkinApplicationTest, DisplayCarFollowsTheEquippedSkinAndKeepsItsLookForAnUnknownOne) {
