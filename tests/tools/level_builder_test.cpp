@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -122,6 +123,71 @@ std::optional<double> GroundTopAt(const Json& ground, double x, double z) {
         if (!best || y > *best) best = y;
     }
     return best;
+}
+
+// Distance in the ground plane from (x, z) to a polyline.
+double DistanceTo(const std::vector<glm::dvec2>& line, glm::dvec2 p) {
+    double best = 1e9;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const glm::dvec2 a = line[i - 1], ab = line[i] - a;
+        const double t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0, 1.0);
+        best = std::min(best, glm::length(p - (a + ab * t)));
+    }
+    return best;
+}
+
+// A narrow road that snakes both ways, bends of 25 and 50 degrees: its ground reaches no further
+// than half the width from the centre line (no wedge sticks out at a joint) and leaves no gap on
+// the outside of a bend, and every kerb lies along an edge (none runs out across the road).
+TEST(LevelBuilderTest, TurnsJoinSeamlessly) {
+    Json d = Minimal();
+    const double width = 5;
+    d["width"] = width;
+    d["track"] = Json::parse(R"([{"straight": 12}, {"turn": 25}, {"straight": 14},
+        {"turn": -50}, {"straight": 14}, {"turn": 50}, {"straight": 14}, {"turn": -25},
+        {"straight": 18}])");
+    const levels::BuiltLevel built = levels::BuildLevel(d, "level_99");
+    // The centre line, and the joints with the heading halfway round each bend.
+    std::vector<glm::dvec2> line{{0, 0}};
+    std::vector<std::pair<glm::dvec2, double>> bends;
+    double heading = 0;
+    for (const Json& piece : d["track"]) {
+        if (piece.contains("turn")) {
+            bends.push_back({line.back(), heading + piece["turn"].get<double>() / 2});
+            heading += piece["turn"].get<double>();
+            continue;
+        }
+        const double h = heading * M_PI / 180, length = piece["straight"].get<double>();
+        line.push_back(line.back() + glm::dvec2(std::sin(h), std::cos(h)) * length);
+    }
+    const Json& ground = built.groundMesh;
+    for (const Json& v : ground["vertices"]) {
+        const glm::dvec3 p = Point(v);
+        if (p.y < -0.05) continue;  // under the top
+        EXPECT_LT(DistanceTo(line, {p.x, p.z}), width / 2 + 0.01)
+            << "the ground sticks out at " << p.x << "," << p.z;
+    }
+    for (const auto& [joint, bisector] : bends) {
+        const double h = bisector * M_PI / 180;
+        for (double side : {-1.0, 1.0}) {
+            const glm::dvec2 edge =
+                joint + glm::dvec2(std::cos(h), -std::sin(h)) * side * (width / 2 - 0.1);
+            EXPECT_TRUE(GroundTopAt(ground, edge.x, edge.y).has_value())
+                << "a gap in the ground at " << edge.x << "," << edge.y;
+        }
+    }
+    for (const Json* kerbs : {&built.kerbsRed, &built.kerbsWhite}) {
+        const Json& v = (*kerbs)["vertices"];
+        const Json& n = (*kerbs)["normals"];
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (Point(n[i]).y < 0.5) continue;  // the side
+            const glm::dvec3 p = Point(v[i]);
+            const double off = DistanceTo(line, {p.x, p.z});
+            EXPECT_GT(off, width / 2 - 0.4 - 0.05)
+                << "a kerb across the road at " << p.x << "," << p.z;
+            EXPECT_LT(off, width / 2 + 0.01) << "a kerb off the road at " << p.x << "," << p.z;
+        }
+    }
 }
 
 TEST(LevelBuilderTest, KerbsArePaintedOnTheTopTheCarsDriveOn) {

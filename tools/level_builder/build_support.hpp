@@ -24,6 +24,9 @@ constexpr const char* kGroundPhysics = "assets/materials/landing_rough.json";
 // lie between them.
 constexpr double kKerbWidth = 0.4;
 constexpr double kKerbLift = 0.015;
+// The sides of the disc that rounds a turn's outer corner: as many as the renderer's cylinder
+// has, so that the corner collides where it is drawn.
+constexpr int kCornerSegments = 24;
 // The follow camera rides this far to the right of the car it follows, in the road's axes, and
 // keeps this far from what it could touch.
 constexpr double kCameraSide = 1.2;

@@ -1,5 +1,6 @@
 #include "ground.hpp"
 
+#include <cmath>
 #include <vector>
 
 namespace levels {
@@ -12,6 +13,7 @@ constexpr const char* kRampMaterial = "assets/materials/ramp.json";
 constexpr const char* kBoxMesh = "assets/meshes/track_box.json";
 constexpr const char* kFrontedBoxMesh = "assets/meshes/track_box_fronted.json";
 constexpr const char* kRampMesh = "assets/meshes/track_ramp.json";
+constexpr const char* kCornerMesh = "assets/meshes/track_corner.json";
 
 // The collision shapes the ground pieces are made of, in their own unit space.
 struct UnitShape {
@@ -54,6 +56,28 @@ const UnitShape& RampShape() {
     return ramp;
 }
 
+// The renderer's cylinder (2 tall, 1 across) without its underside: the top and the round side,
+// each triangle facing out.
+const UnitShape& CornerShape() {
+    static const UnitShape disc = [] {
+        UnitShape shape;
+        shape.vertices.push_back({0, 1, 0});
+        for (int k = 0; k < kCornerSegments; ++k) {
+            const double a = 2.0 * kPi * k / kCornerSegments;
+            shape.vertices.push_back({0.5 * std::cos(a), 1, 0.5 * std::sin(a)});
+            shape.vertices.push_back({0.5 * std::cos(a), -1, 0.5 * std::sin(a)});
+        }
+        for (int k = 0; k < kCornerSegments; ++k) {
+            const int top = 1 + 2 * k, next = 1 + 2 * ((k + 1) % kCornerSegments);
+            shape.triangles.insert(shape.triangles.end(), {0, next, top});
+            shape.triangles.insert(shape.triangles.end(),
+                                   {top, next, next + 1, top, next + 1, top + 1});
+        }
+        return shape;
+    }();
+    return disc;
+}
+
 Json ShapeMesh(const UnitShape& shape) {
     Json mesh;
     mesh["type"] = "Mesh";
@@ -66,11 +90,14 @@ Json ShapeMesh(const UnitShape& shape) {
 }
 
 const char* MeshOf(const Piece& p) {
-    return p.ramp ? kRampMesh : p.fronted ? kFrontedBoxMesh : kBoxMesh;
+    return p.corner ? kCornerMesh : p.ramp ? kRampMesh : p.fronted ? kFrontedBoxMesh : kBoxMesh;
 }
 
 const UnitShape& ShapeOf(const Piece& p) {
-    return p.ramp ? RampShape() : p.fronted ? FrontedBoxShape() : BoxShape();
+    return p.corner    ? CornerShape()
+           : p.ramp    ? RampShape()
+           : p.fronted ? FrontedBoxShape()
+                       : BoxShape();
 }
 
 }  // namespace
@@ -102,7 +129,9 @@ Json Ground(const Track& track, const std::string& meshPath) {
         c["transform"] = Transform(p.position, p.euler, p.scale);
         c["components"] = Json::array(
             {{{"type", "MeshRenderer"},
-              {"primitive", p.ramp ? "Ramp" : "Box"},
+              {"primitive", p.corner ? "Cylinder"
+                            : p.ramp ? "Ramp"
+                                     : "Box"},
               {"material", p.ramp ? kRampMaterial : kTrackMaterial},
               // Its shadow could only fall on the sea, which takes none.
               {"castShadows", false}},
@@ -148,7 +177,8 @@ Json GroundMesh(const Track& track) {
 std::vector<std::pair<std::string, Json>> PieceMeshes() {
     return {{std::string(kBoxMesh).substr(7), ShapeMesh(BoxShape())},
             {std::string(kFrontedBoxMesh).substr(7), ShapeMesh(FrontedBoxShape())},
-            {std::string(kRampMesh).substr(7), ShapeMesh(RampShape())}};
+            {std::string(kRampMesh).substr(7), ShapeMesh(RampShape())},
+            {std::string(kCornerMesh).substr(7), ShapeMesh(CornerShape())}};
 }
 
 }  // namespace levels

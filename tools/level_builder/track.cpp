@@ -35,13 +35,15 @@ void Track::Lay(const Json& track) {
             const double angle = Number(p, "turn", 0);
             if (std::abs(heading + angle) > 35.0)
                 throw BuildError(where + ": the track may turn at most 35 degrees off +z");
-            // A corner pad under the joint closes the wedge between the two stretches, a
-            // hair below them so that where it overlaps them they are drawn, not both.
+            // A disc as wide as the track under the joint closes the gap the two stretches leave
+            // on the outside of the turn with a rounded corner, and lies inside them everywhere
+            // else; a hair below them so that where it overlaps them they are drawn, not both.
             Piece pad;
             pad.name = "Corner " + std::to_string(i + 1);
+            pad.corner = true;
             pad.position = at + dvec3(0, -kThickness / 2 - kPadSink, 0);
             pad.euler = {0, heading + angle / 2, 0};
-            pad.scale = {w, kThickness, w * 0.75};
+            pad.scale = {w, kThickness / 2, w};
             pieces_.push_back(pad);
             heading += angle;
             turns_.push_back({at, angle});

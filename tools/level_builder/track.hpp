@@ -26,11 +26,12 @@ struct Frame {
     bool solid = false;
 };
 
-// A block of ground: a flat box, or a wedge for a ramp.
+// A block of ground: a flat box, a wedge for a ramp, or the disc that rounds a turn's outer corner.
 struct Piece {
     std::string name;
     dvec3 position{0}, euler{0}, scale{1};
     bool ramp = false;
+    bool corner = false;
     bool fronted = false;  // begins after a gap: its front face can be hit
 };
 

@@ -9,13 +9,6 @@
 
 namespace engine {
 
-namespace {
-
-// Nearer than this to the pivot the camera would sit inside the car.
-constexpr float kMinReach = 0.8f;
-
-}  // namespace
-
 Vector3 FollowCamera::DesiredPosition() const {
     const Transform* target = Follow.get();
     if (!target) return transform().position();
@@ -102,7 +95,7 @@ void FollowCamera::Aim(float dt) {
 
 Vector3 FollowCamera::Unobstructed(const Vector3& wanted, float dt) {
     obstructed_ = false;
-    const Transform* target = Follow.get();
+    Transform* target = Follow.get();
     if (!target || collisionLayers.value == 0) return wanted;
     PhysicsWorld* physics = world().GetSystem<PhysicsWorld>();
     if (!physics) return wanted;
@@ -118,13 +111,36 @@ Vector3 FollowCamera::Unobstructed(const Vector3& wanted, float dt) {
     const float r = std::max(0.0f, collisionRadius);
     const Vector3 starts[] = {Vector3(0.0f), side * r, -side * r, up * r, -up * r};
     float allowed = distance;
+    bool underFloor = false;
     for (const Vector3& s : starts) {
         RaycastHit hit;
         if (physics->Raycast(pivot + s, dir, hit, distance + r, collisionLayers,
-                             QueryTriggerInteraction::Ignore))
+                             QueryTriggerInteraction::Ignore)) {
             allowed = std::min(allowed, hit.distance - r);
+            // Hit from below, just over the target: the target has gone under the road.
+            if (hit.normal.y < -0.5f && hit.point.y - pivot.y < floorClearance) underFloor = true;
+        }
     }
-    allowed = std::max(allowed, std::min(kMinReach, distance));
+    // Held until the way is clear or another target comes; a fall goes on under the floor
+    // far past floorClearance.
+    if (heldFor_.get() != target) holding_ = false;
+    if (underFloor && dt >= 0.0f) holding_ = true;
+    if (holding_ && allowed >= distance) {
+        // Back when the held place sees the target too: not while both are down under the road.
+        const Vector3 toHeld = placed_ - pivot;
+        const float held = glm::length(toHeld);
+        RaycastHit hit;
+        if (held < 1e-4f || !physics->Raycast(pivot, toHeld / held, hit, held, collisionLayers,
+                                              QueryTriggerInteraction::Ignore))
+            holding_ = false;
+    }
+    heldFor_ = target;
+    if (holding_) {
+        obstructed_ = true;
+        reach_ = -1.0f;
+        return placed_;
+    }
+    allowed = std::max(allowed, std::min(minReach, distance));
     // Pulled in at once; let back out gently, so a pillar that slides past does not make it jump.
     if (reach_ < 0.0f || allowed < reach_ || dt < 0.0f || collisionRecovery <= 0.0f) {
         reach_ = allowed;
@@ -201,6 +217,11 @@ void FollowCamera::LateUpdate() {
             }
             free_ = p;
             transform().SetPosition(Unobstructed(free_, dt));
+            if (holding_) {
+                // Damped on from the held place once the target is back, not from under it.
+                free_ = transform().position();
+                velocity_ = Vector3(0.0f);
+            }
         }
         Aim(dt);
     }

@@ -9,7 +9,11 @@
 // (0 the bottom edge, 1 the top), whatever the screen's shape: the camera's vertical field of
 // view is what fixes it. With `collisionLayers` the camera never goes inside a collider on them:
 // a few rays from the target to the wanted spot pull it in front of whatever is in the way, and
-// it eases back out once the way is clear. `Shake` jolts it for a moment, on top of all that.
+// it eases back out once the way is clear; it never comes nearer than `minReach`, so it never
+// sits inside the car. When the target drops under a floor (the way to the camera runs into the
+// underside of something just above it: a car that fell off the road), the camera does not dive
+// after it: it holds its place, still aiming at the target, until the way is clear again or the
+// target changes. `Shake` jolts it for a moment, on top of all that.
 //
 //   {"type": "FollowCamera", "followOffset": [0, 6, -9], "offsetSpace": "World",
 //    "positionDamping": [0.3, 0.3, 0.3], "lookAtDamping": 0.15, "frameAt": 0.3,
@@ -70,6 +74,11 @@ public:
     float collisionPivotHeight = 0.6f;
     // Seconds it takes to ease back out once nothing is in the way.
     float collisionRecovery = 0.4f;
+    // The nearest the camera comes to the pivot, however close the obstruction.
+    float minReach = 2.5f;
+    // A floor whose underside blocks the way less than this above the pivot has the target
+    // under it: the camera holds its place.
+    float floorClearance = 2.5f;
 
     // Where the camera wants to be for the current follow target (its own position without one).
     Vector3 DesiredPosition() const;
@@ -80,6 +89,8 @@ public:
     void Shake(float amplitude, float seconds);
     // Whether the last frame pulled the camera in because something stood in the way.
     bool obstructed() const { return obstructed_; }
+    // Whether the camera holds its place because the target is under a floor.
+    bool holding() const { return holding_; }
     // The heading the Heading space turns to, degrees about world up from +z (towards +x).
     void SetHeading(float degrees) { targetHeading_ = degrees; }
     float targetHeading() const { return targetHeading_; }
@@ -104,6 +115,8 @@ public:
         v.Field("collisionRadius", collisionRadius);
         v.Field("collisionPivotHeight", collisionPivotHeight);
         v.Field("collisionRecovery", collisionRecovery);
+        v.Field("minReach", minReach);
+        v.Field("floorClearance", floorClearance);
     }
 
 private:
@@ -131,6 +144,9 @@ private:
     // How far from the pivot the camera may be; grows back after an obstruction.
     float reach_ = -1.0f;
     bool obstructed_ = false;
+    bool holding_ = false;
+    // The target the hold is for: another target ends it.
+    Ref<Transform> heldFor_;
     float targetHeading_ = 0.0f;
     float heading_ = 0.0f;
     // The camera's field of view as authored, before any widening; negative until first seen.

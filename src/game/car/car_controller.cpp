@@ -206,13 +206,21 @@ void CarController::SetSkin(const engine::AssetRef<SkinData>& newSkin) {
     ICarInput* in = input.get();
     const bool bot = in && in->BotInput();
     engine::AssetRef<SkinData> chosen;
+    UserPreferences* preferences = UserPreferences::instance();
+    const std::string equipped =
+        preferences ? preferences->playerData.skinsManager.Equiped() : std::string();
+    // The player's car always wears the equipped skin, or the one the boot would equip when the
+    // record names none it knows (a level opened on its own).
+    const engine::AssetRef<SkinData> players =
+        skins && preferences ? skins->EquippedOrFallback(equipped) : nullptr;
     if (!bot) {
-        // The player's car always wears the equipped skin.
-        UserPreferences* preferences = UserPreferences::instance();
-        if (skins && preferences)
-            chosen = skins->Find(preferences->playerData.skinsManager.Equiped());
+        chosen = players;
     } else {
-        chosen = newSkin ? newSkin : (skins ? skins->GetRandom() : nullptr);
+        // Never the player's own: the player must tell their car from the bots at a glance.
+        const std::string mine = players ? players->ID() : equipped;
+        chosen = newSkin && newSkin->ID() != mine
+                     ? newSkin
+                     : (skins ? skins->GetRandomExcept(mine) : nullptr);
     }
     skin = chosen;
     if (SkinSetter* setter = skinSetter.get(); setter && chosen) setter->SetSkin(*chosen);

@@ -7,6 +7,7 @@
 #include "game/car/car_controller.hpp"
 #include "game/car/car_visuals.hpp"
 #include "game/car/flick_input.hpp"
+#include "game/car/player_marker.hpp"
 #include "game/car/player_movement.hpp"
 #include "game/car/screen_flick_input.hpp"
 #include "game/car/set_camera_target.hpp"
@@ -20,4 +21,5 @@ void RegisterCarTypes(engine::Registry& registry) {
     registry.Register<CameraTrackHeading>("CameraTrackHeading");
     registry.Register<CarVisuals>("CarVisuals");
     registry.Register<FlickInput>("FlickInput");
+    registry.Register<PlayerMarker>("PlayerMarker");
 }

@@ -11,4 +11,7 @@ struct SkinUnlockProgress {
     // Fractions of the way, 0 to 1, before and after; exactly 1 when this win unlocked it.
     float oldProgress = 0.0f;
     float progress = 0.0f;
+    // Wins after this one counted towards it, and the wins it takes (0 with nothing to earn).
+    int points = 0;
+    int pointsNeeded = 0;
 };

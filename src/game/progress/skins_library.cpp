@@ -15,22 +15,34 @@ engine::AssetRef<SkinData> SkinsLibrary::GetRandom() const {
     return ListExtension::GetRandom(skins);
 }
 
+engine::AssetRef<SkinData> SkinsLibrary::GetRandomExcept(const std::string& id) const {
+    std::vector<engine::AssetRef<SkinData>> others;
+    for (const auto& skin : skins)
+        if (skin && skin->ID() != id) others.push_back(skin);
+    return others.empty() ? GetRandom() : ListExtension::GetRandom(others);
+}
+
+engine::AssetRef<SkinData> SkinsLibrary::Fallback() const {
+    engine::AssetRef<SkinData> lastDefault;
+    for (const auto& skin : skins)
+        if (skin && skin->IsDefault()) lastDefault = skin;
+    return lastDefault ? lastDefault : (skins.empty() ? nullptr : skins.front());
+}
+
+engine::AssetRef<SkinData> SkinsLibrary::EquippedOrFallback(const std::string& id) const {
+    engine::AssetRef<SkinData> skin = Find(id);
+    return skin ? skin : Fallback();
+}
+
 void SkinsLibrary::UnlockDefault() const {
     UserPreferences* preferences = UserPreferences::instance();
     if (!preferences) return;  // the app is shutting down
     PlayerData::SkinsSaver& owned = preferences->playerData.skinsManager;
-    engine::AssetRef<SkinData> lastDefault;
-    for (const auto& skin : skins) {
-        if (skin && skin->IsDefault()) {
-            owned.Unlock(*skin);
-            lastDefault = skin;
-        }
-    }
+    for (const auto& skin : skins)
+        if (skin && skin->IsDefault()) owned.Unlock(*skin);
     // Nothing equipped yet, or a skin an update took out of the library.
     if (!Find(owned.Equiped())) {
-        const engine::AssetRef<SkinData> fallback =
-            lastDefault ? lastDefault : (skins.empty() ? nullptr : skins.front());
-        if (fallback) {
+        if (const engine::AssetRef<SkinData> fallback = Fallback()) {
             owned.Equip(*fallback);
         } else {
             engine::log::Warning("Skins library {} holds no skin to equip", name());

@@ -20,6 +20,13 @@ public:
     engine::AssetRef<SkinData> Find(const std::string& id) const;
     // A skin drawn from the engine's random source, or null for an empty library.
     engine::AssetRef<SkinData> GetRandom() const;
+    // The same, among the skins other than `id` (the one the player wears, so that a bot never
+    // looks like the player's car); any skin when no other is left. One draw either way.
+    engine::AssetRef<SkinData> GetRandomExcept(const std::string& id) const;
+    // The skin equipped when nothing known is: the last default one, else the first skin.
+    engine::AssetRef<SkinData> Fallback() const;
+    // The skin with that id, else the fallback: what the player's car wears.
+    engine::AssetRef<SkinData> EquippedOrFallback(const std::string& id) const;
     // Owns every default skin and makes sure a skin the library knows is equipped (the last
     // default one, else the first skin), then saves the player record. Run once at boot.
     void UnlockDefault() const;

@@ -94,6 +94,8 @@ SkinUnlockProgress SkinsUnlocker::IncrementProgress(int amount) {
     progress = static_cast<int>(std::clamp<long long>(static_cast<long long>(progress) + amount, 0,
                                                       static_cast<long long>(points)));
     result.progress = static_cast<float>(progress) / static_cast<float>(points);
+    result.points = progress;
+    result.pointsNeeded = points;
 
     if (result.progress >= 1.0f) {
         // The skin leaves the list only when the player record takes it; without a record (the

@@ -10,6 +10,7 @@
 #include "game/car/car_controller.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/progress/user_preferences.hpp"
+#include "game/race/race_hud.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
 #include "game/ui/ui_level_completed.hpp"
 
@@ -46,6 +47,19 @@ void GameController::Start() {
 
 int GameController::GameTime() const {
     return static_cast<int>(static_cast<float>(world().time().realtimeSinceStartup) - startTime);
+}
+
+int GameController::ShownLevelNumber() const {
+    const engine::Scene* scene = gameObject().scene();
+    if (!gameLevels || !scene) return levelId;
+    const std::vector<LevelData>& levels = gameLevels->GetLevels();
+    // Opened on its own (a development run): its place in the list, not the saved level's.
+    const int saved = levelId - 1;
+    if (levels.empty() || (saved >= 0 && gameLevels->GetLevel(saved).LevelScene == scene->path()))
+        return levelId;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].LevelScene == scene->path()) return static_cast<int>(i) + 1;
+    return levelId;
 }
 
 std::string GameController::LevelName() const {
@@ -88,6 +102,11 @@ void GameController::OnGameStart() {
             levelIndex = gameLevels->LevelIndex(record.levelId);
             levelLoop = gameLevels->LevelLoop(record.levelId);
         }
+    }
+    if (hudTemplate) {
+        engine::GameObject* hud = world().Instantiate(*hudTemplate);
+        if (RaceHud* display = hud ? hud->GetComponent<RaceHud>() : nullptr)
+            display->SetLevel(ShownLevelNumber());
     }
     CustomAnalytics::AnalyticsController::OnLevelStart(
         levelIndex, LevelName(), levelCount, kLevelDiff, levelLoop, false, LEVEL_TYPE, GAME_MODE);
@@ -174,7 +193,8 @@ void GameController::OnWin() {
     }
     const engine::Ref<GameController> self(this);
     completed->Initialize(
-        LevelCompletedData{unlock.oldProgress, unlock.progress, unlock.skin},
+        LevelCompletedData{unlock.oldProgress, unlock.progress, unlock.skin, unlock.points,
+                           unlock.pointsNeeded},
         [self] {
             if (GameController* controller = self.get()) controller->LoadLevel();
         },

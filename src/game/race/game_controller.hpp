@@ -43,6 +43,8 @@ public:
     engine::AssetRef<engine::Prefab> tutorialTemplate;
     engine::AssetRef<engine::Prefab> levelCompletedTemplate;
     engine::AssetRef<engine::Prefab> levelFailedTemplate;
+    // The heads-up display of the race (RaceHud); none without it.
+    engine::AssetRef<engine::Prefab> hudTemplate;
     // The respawn grace of re-created cars; none without settings.
     engine::AssetRef<RaceSettings> settings;
     // Saved levelId + 1, set at the level start.
@@ -83,6 +85,7 @@ public:
         v.Field("tutorialTemplate", tutorialTemplate);
         v.Field("levelCompletedTemplate", levelCompletedTemplate);
         v.Field("levelFailedTemplate", levelFailedTemplate);
+        v.Field("hudTemplate", hudTemplate);
         v.Field("settings", settings);
         v.Field("levelId", levelId);
         v.Field("gameCompleted", gameCompleted);
@@ -109,6 +112,9 @@ private:
     void OnFinishReached(CarController& car);
     void OnCarDestroyed(CarController& car);
     void OnWin();
+    // The number the race shows: the saved level's, or where this scene stands in the list when
+    // it was opened on its own.
+    int ShownLevelNumber() const;
     // "level_" and the level's position in the list.
     std::string LevelName() const;
 };

@@ -5,6 +5,7 @@
 #include "game/race/finish.hpp"
 #include "game/race/game_controller.hpp"
 #include "game/race/ghost_race.hpp"
+#include "game/race/race_hud.hpp"
 #include "game/race/race_settings.hpp"
 
 void RegisterRaceTypes(engine::Registry& registry) {
@@ -12,5 +13,6 @@ void RegisterRaceTypes(engine::Registry& registry) {
     registry.Register<Finish>("Finish");
     registry.Register<GameController>("GameController");
     registry.Register<GhostRace>("GhostRace");
+    registry.Register<RaceHud>("RaceHud");
     registry.Register<RaceSettings>("RaceSettings");
 }

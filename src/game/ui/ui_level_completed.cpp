@@ -17,6 +17,7 @@ void UI_LevelCompleted::Initialize(const LevelCompletedData& completeData,
                                    std::function<void()> continueWith, int place) {
     onContinue = std::move(continueWith);
     if (UI_CarFillAnimation* fill = fillAnimation.get()) {
+        fill->SetPointsNeeded(completeData.skin ? completeData.pointsNeeded : 0);
         fill->Initialize(completeData.oldSkinProgress, completeData.currentSkinProgress,
                          completeData.skin ? completeData.skin->Icon() : nullptr);
     }

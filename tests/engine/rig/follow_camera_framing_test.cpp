@@ -127,6 +127,43 @@ TEST_P(FollowCameraFramingTest, TheCameraNeverDipsIntoTheTrackBehindACrest) {
     EXPECT_FALSE(inside) << at.x << " " << at.y << " " << at.z;
 }
 
+// A car that sinks through the road or falls off its side: the camera never comes into the car
+// on its way down, nor dives under the road after it, and once the car is back on the road (a
+// new car at the checkpoint) it frames it as before.
+TEST_P(FollowCameraFramingTest, AfterAFallTheCameraKeepsItsDistanceUntilTheCarIsBack) {
+    struct Fall {
+        const char* what;
+        float x;
+    };
+    for (const Fall fall : {Fall{"through the road", 0.0f}, Fall{"off the left side", -3.4f}}) {
+        SCOPED_TRACE(fall.what);
+        car_->transform().SetPosition({0, 0.25f, 0});
+        Target();
+        Frames(30);
+        for (int i = 1; i <= 90; ++i) {
+            const float t = static_cast<float>(i) / 60.0f;
+            car_->transform().SetPosition({fall.x, -0.9f - 4.9f * t * t, 0.1f * i});
+            Frames(1);
+            const Vector3 at = camera_->transform().position();
+            ASSERT_GT(glm::distance(at, car_->transform().position()), rig_->minReach)
+                << "frame " << i;
+            ASSERT_FALSE(std::abs(at.x) < 3.0f + 0.3f && at.y < 0.3f && at.y > -0.8f)
+                << "inside the road at frame " << i;
+        }
+        // Back: a new car at the checkpoint.
+        engine::GameObject* back = world_->CreateGameObject("Car Again");
+        back->transform().SetPosition({0, 0.25f, 20});
+        rig_->Follow = &back->transform();
+        rig_->LookAt = &back->transform();
+        Frames(180);
+        EXPECT_FALSE(rig_->holding());
+        EXPECT_NEAR(glm::distance(camera_->transform().position(), rig_->DesiredPosition()), 0.0f,
+                    0.05f);
+        world_->Destroy(back);
+        Frames(1);
+    }
+}
+
 // A taller phone sees as much across as a 9:16 one, more above and below instead: what is just
 // inside the sides of a 9:16 view is inside on every shape, and 9:16 keeps its authored view.
 TEST_P(FollowCameraFramingTest, TallerPhonesKeepTheWidthOfTheView) {

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "car_fixture.hpp"
+#include "engine/core/random.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/register_render_types.hpp"
 #include "game/foundation/game_actions.hpp"
@@ -94,13 +96,47 @@ TEST_F(SkinApplicationTest, PlayerCarWearsTheEquippedSkinWhateverItIsGiven) {
 
 TEST_F(SkinApplicationTest, BotWearsTheSkinItIsGivenOrARandomOne) {
     CarController& given = SkinnedCar(true);
-    given.SetSkin(library_->skins[0]);
-    EXPECT_EQ(given.skin, library_->skins[0]);
+    given.SetSkin(library_->skins[1]);
+    EXPECT_EQ(given.skin, library_->skins[1]);
     CarController& random = SkinnedCar(true);
     random.SetSkin(nullptr);
     ASSERT_NE(random.skin, nullptr);
     EXPECT_EQ(library_->Find(random.skin->ID()), random.skin);
     EXPECT_EQ(MaterialOf(random.gameObject(), "Wheel"), random.skin->Material());
+}
+
+// Over many seeds, a bot never wears the skin the player's car has on, whether it draws one or is
+// given it back (a re-created bot comes with its old skin); nor, when the record names a skin the
+// library does not know (a level opened on its own), the one the player's car falls back to.
+TEST_F(SkinApplicationTest, BotsNeverWearTheSkinThePlayerHasOn) {
+    for (int equipped = 0; equipped < 4; ++equipped) {
+        if (equipped < 3) {
+            Equip(equipped);
+        } else {
+            UserPreferences::instance()->playerData.skinsManager.Equip(SkinData("gone"));
+        }
+        CarController& player = SkinnedCar(false);
+        player.SetSkin(nullptr);
+        ASSERT_NE(player.skin, nullptr);
+        const std::string mine = player.skin->ID();
+        EXPECT_EQ(mine, library_->skins[static_cast<size_t>(equipped % 3)]->ID());
+        std::set<std::string> worn;
+        for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+            engine::Random::InitState(seed);
+            CarController& bot = SkinnedCar(true);
+            bot.SetSkin(nullptr);
+            ASSERT_NE(bot.skin, nullptr);
+            worn.insert(bot.skin->ID());
+            bot.SetSkin(player.skin);
+            ASSERT_NE(bot.skin, nullptr);
+            worn.insert(bot.skin->ID());
+            world->Destroy(&bot.gameObject());
+        }
+        EXPECT_EQ(worn.count(mine), 0u) << mine;
+        // Both of the others do come up.
+        EXPECT_EQ(worn.size(), 2u) << mine;
+        world->Destroy(&player.gameObject());
+    }
 }
 
 TEST_F(SkinApplicationTest, DisplayCarFollowsTheEquippedSkinAndKeepsItsLookForAnUnknownOne) {
