@@ -133,13 +133,16 @@ void BM_LevelsSoak(benchmark::State& state) {
         }
         int won = 0;
         bool wasWon = false;
-        std::int64_t settled = 0;
+        std::int64_t settled = 0, heapSettled = 0;
         const auto t0 = Clock::now();
         for (long frame = 0; won < levels; ++frame) {
             race.Frame();
             const GameController* level = race.world().FindObjectOfType<GameController>();
             const bool isWon = level && level->gameCompleted;
-            if (isWon && !wasWon && ++won == kSettle) settled = bench::ResidentBytes();
+            if (isWon && !wasWon && ++won == kSettle) {
+                settled = bench::ResidentBytes();
+                heapSettled = bench::HeapBytes();
+            }
             wasWon = isWon;
             if (frame > 7200L * levels) {
                 state.SkipWithError("the autopilot got stuck");
@@ -152,6 +155,8 @@ void BM_LevelsSoak(benchmark::State& state) {
         state.counters["rss_end_mb"] = static_cast<double>(end) / (1 << 20);
         state.counters["growth_kib_per_level"] =
             static_cast<double>(end - settled) / 1024.0 / (levels - kSettle);
+        state.counters["heap_growth_kib_per_level"] =
+            static_cast<double>(bench::HeapBytes() - heapSettled) / 1024.0 / (levels - kSettle);
     }
 }
 BENCHMARK(BM_LevelsSoak)

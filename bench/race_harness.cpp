@@ -2,6 +2,7 @@
 
 #include "race_harness.hpp"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -86,6 +87,11 @@ std::int64_t ResidentBytes() {
     std::int64_t size = 0, resident = 0;
     statm >> size >> resident;
     return resident * static_cast<std::int64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+std::int64_t HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
 }
 
 }  // namespace bench

@@ -41,5 +41,7 @@ private:
 
 // The process's resident set, in bytes.
 std::int64_t ResidentBytes();
+// The bytes the allocator has handed out and not yet been given back.
+std::int64_t HeapBytes();
 
 }  // namespace bench
