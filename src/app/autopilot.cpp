@@ -14,6 +14,7 @@
 #include "game/car/screen_flick_input.hpp"
 #include "game/ui/ui_level_completed.hpp"
 #include "game/ui/ui_main_menu.hpp"
+#include "game/ui/ui_tutorial.hpp"
 
 namespace app {
 
@@ -134,6 +135,20 @@ bool Autopilot::ContinueFromResult(engine::World& world) {
     return true;
 }
 
+bool Autopilot::DismissTutorial(engine::World& world) {
+    if (!world.FindObjectOfType<UI_Tutorial>()) {
+        tutorialFor_ = 0.0f;
+        return false;
+    }
+    tutorialFor_ += static_cast<float>(world.time().unscaledDeltaTime);
+    if (tutorialFor_ < settings_.tutorialSettle) return true;
+    // Anywhere on the screen; the middle is where the drags start.
+    const engine::Screen& screen = engine::Screen::Of(world);
+    Tap({screen.width() * 0.5f, screen.height() * 0.6f});
+    tutorialFor_ = 0.0f;
+    return true;
+}
+
 void Autopilot::Tap(engine::Vector2 at) {
     using Kind = engine::InputEvent::Kind;
     planned_.push_back(engine::InputEvent::Pointer(Kind::PointerDown, 0, at));
@@ -156,6 +171,7 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     }
     if (PlayFromMenu(world)) return;
     if (ContinueFromResult(world)) return;
+    if (DismissTutorial(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {

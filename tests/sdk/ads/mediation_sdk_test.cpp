@@ -162,6 +162,52 @@ TEST_F(MediationSdkTest, AShowWithoutAnAdvertOrOverAnotherFailsToDisplayOnTheNex
     EXPECT_EQ(seen, (std::vector<std::string>{"interstitial -24", "rewarded -23"}));
 }
 
+// A full-screen advert takes the app off the screen, as a phone's advert screen does: the world
+// is paused while it is up, game time stands still beneath it, and its own clock runs on real
+// time to its close (by itself where nobody can close it, by the close button in a window).
+struct CoverCase {
+    const char* what;
+    AdKind kind;
+    bool interactive;
+    int framesUp;  // at 60 frames a second
+};
+
+class AdvertCoverTest : public MediationSdkTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(AdvertCoverTest, TheAppIsPausedWhileAFullScreenAdvertIsUp) {
+    const CoverCase& c = GetParam();
+    MediationSdk& sdk = Start();
+    sdk.Configure(Instant());
+    sdk.SetInteractive(c.interactive);
+    sdk.InitializeSdk();
+    Frames(1);
+    c.kind == AdKind::Interstitial ? sdk.LoadInterstitial(kUnit) : sdk.LoadRewardedAd(kUnit);
+    Frames(1);
+    c.kind == AdKind::Interstitial ? sdk.ShowInterstitial(kUnit) : sdk.ShowRewardedAd(kUnit);
+    ASSERT_NE(sdk.showing(), nullptr);
+    EXPECT_TRUE(world->applicationPaused());
+    const double time = world->time().time;
+    Frames(c.framesUp - 1);
+    EXPECT_TRUE(world->applicationPaused());
+    EXPECT_EQ(world->time().time, time) << "no game time under the advert";
+    if (c.interactive) {
+        ASSERT_TRUE(sdk.CloseShowing()) << "closable by now on real time";
+    } else {
+        Frames(2);
+    }
+    EXPECT_EQ(sdk.showing(), nullptr);
+    EXPECT_FALSE(world->applicationPaused());
+    Frames(6);
+    EXPECT_GT(world->time().time, time) << "the game goes on once it has closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AdvertCoverTest,
+    ::testing::Values(CoverCase{"interstitial_by_itself", AdKind::Interstitial, false, 300},
+                      CoverCase{"rewarded_by_itself", AdKind::Rewarded, false, 900},
+                      CoverCase{"interstitial_closed", AdKind::Interstitial, true, 182}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(MediationSdkTest, TheBannerLoadsOnceWhenMadeAndRefreshesOnlyWhileVisible) {
     MediationSdk& sdk = Start();
     sdk::ads::SandboxNetwork n = Instant();
