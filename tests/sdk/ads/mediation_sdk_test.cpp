@@ -15,6 +15,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "sdk/ads/sandbox_settings.hpp"
 
 namespace {
@@ -207,6 +208,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CoverCase{"rewarded_by_itself", AdKind::Rewarded, false, 900},
                       CoverCase{"interstitial_closed", AdKind::Interstitial, true, 182}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The back key is the advert's while it covers the screen: before the advert may be closed it
+// does nothing; after, it closes it on the next frame, the game beneath still paused in the
+// frame of the press.
+TEST_F(MediationSdkTest, TheBackKeyClosesAFullScreenAdvertOnceItMayBeClosed) {
+    MediationSdk& sdk = Start();
+    auto* input = world->AddSystem(std::make_unique<engine::Input>());
+    sdk.Configure(Instant());
+    sdk.SetInteractive(true);
+    sdk.InitializeSdk();
+    Frames(1);
+    sdk.LoadInterstitial(kUnit);
+    Frames(1);
+    sdk.ShowInterstitial(kUnit);
+    auto back = [&] {
+        input->Enqueue(
+            engine::InputEvent::Key(engine::InputEvent::Kind::KeyDown, engine::KeyCode::Escape));
+        Frames(1);
+        const bool up = sdk.showing() != nullptr && world->applicationPaused();
+        input->Enqueue(
+            engine::InputEvent::Key(engine::InputEvent::Kind::KeyUp, engine::KeyCode::Escape));
+        Frames(1);
+        return up;
+    };
+    EXPECT_TRUE(back());
+    EXPECT_NE(sdk.showing(), nullptr) << "not closable yet";
+    Frames(180);  // past closableAfter
+    EXPECT_TRUE(back()) << "still up, and the game paused, in the frame of the press";
+    EXPECT_EQ(sdk.showing(), nullptr);
+    EXPECT_FALSE(world->applicationPaused());
+}
 
 TEST_F(MediationSdkTest, TheBannerLoadsOnceWhenMadeAndRefreshesOnlyWhileVisible) {
     MediationSdk& sdk = Start();
