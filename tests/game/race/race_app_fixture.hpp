@@ -58,7 +58,7 @@ public:
         v.Field("bot", bot);
     }
 
-    bool enabled = false;
+    bool enabled = true;  // as the game's own inputs start
     int resets = 0;
     engine::TrackPath* assigned = nullptr;
 };
@@ -83,7 +83,17 @@ inline constexpr const char* kController = R"({"name": "Game", "children": [
     "carTemplate_PLAYER": "assets/prefabs/player.json", "carTemplate_BOT": "assets/prefabs/bot.json",
     "tutorialTemplate": "assets/prefabs/tutorial.json",
     "levelCompletedTemplate": "assets/prefabs/completed.json",
-    "levelFailedTemplate": "assets/prefabs/failed.json"}]}]})";
+    "levelFailedTemplate": "assets/prefabs/failed.json",
+    "countdownTemplate": "assets/prefabs/countdown.json"}]}]})";
+
+// "3", "2", "1", "GO": 0.3 + 4 x 0.3 + 3 x 0.2 + 0.3 = 2.4 s.
+inline constexpr const char* kCountdown = R"({"name": "Countdown", "components": [
+  {"type": "UI_CountdownAnimation", "countdownElements": ["@c3", "@c2", "@c1", "@go"]}],
+  "children": [{"@id": "c3", "name": "3", "components": [{"type": "RectTransform"}]},
+               {"@id": "c2", "name": "2", "components": [{"type": "RectTransform"}]},
+               {"@id": "c1", "name": "1", "components": [{"type": "RectTransform"}]},
+               {"@id": "go", "name": "GO", "components": [{"type": "RectTransform"}]}]})";
+inline constexpr int kCountdownFrames = 144;  // 2.4 s at 60 frames a second
 
 // The completed screen with four place pictures and the skin bar.
 inline constexpr const char* kCompleted = R"({"name": "Completed", "components": [
@@ -127,6 +137,7 @@ protected:
         Write("prefabs/tutorial.json", R"({"name": "Tutorial"})");
         Write("prefabs/failed.json", R"({"name": "Failed"})");
         Write("prefabs/completed.json", kCompleted);
+        Write("prefabs/countdown.json", kCountdown);
         for (int i = 1; i <= 4; ++i)
             Write("p" + std::to_string(i) + ".json", R"({"type": "Sprite", "texture": "p.png"})");
         Write("skins.json", R"({"type": "SkinsLibrary", "skins": ["assets/a.json", "assets/b.json",
@@ -208,6 +219,19 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             world_->Step(1.0 / 60.0);
+    }
+    // The first touch takes the tutorial away; the countdown runs out.
+    void StartRace() {
+        GameActions::OnTutorialCompleted.Raise();
+        Frames(kCountdownFrames + 1);
+    }
+    // Whether every car present takes input.
+    bool AllCarsTakeInput(bool expected) {
+        bool all = true;
+        for (bool bots : {false, true})
+            for (CarController* car : Cars(bots))
+                all = all && car->input->InputEnabled() == expected;
+        return all;
     }
     std::vector<CarController*> Cars(bool bots) const {
         std::vector<CarController*> out;
