@@ -223,6 +223,26 @@ TEST_F(Cli, UnseededHeadlessRunsUseTheDefaultSeedAndComeOutTheSame) {
     EXPECT_EQ(outs[0], outs[1]);
 }
 
+// An --input script sends the app to the background and back: every resume re-activates the
+// social SDK (the component that handles the pause), a pause does not.
+TEST_F(Cli, AScriptedPauseAndResumeReachTheGame) {
+    const fs::path script =
+        Write("pause.json", R"([{"frame": 120, "pause": true}, {"frame": 180, "resume": true},
+                               {"frame": 240, "pause": true}, {"frame": 300, "resume": true}])");
+    const test::RunResult r = Run({"--headless", "--frames", "400", "--input", script.string(),
+                                   "--data-dir", DataDir(), "--log-level", "info"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = r.err.find(part); at != std::string::npos; at = r.err.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("social: app activated"), 3u) << "the start and two resumes\n" << r.err;
+    EXPECT_EQ(count("application paused"), 2u) << r.err;
+    EXPECT_EQ(count("application resumed"), 2u) << r.err;
+}
+
 // A level not won within the authored limit of game time fails the run.
 TEST_F(Cli, ALevelNotWonInTimeWritesWonFalseAndExitsOne) {
     const fs::path assets = dir_ / "assets";

@@ -37,9 +37,20 @@ engine::AssetRef<SkinData> SkinsLibrary::EquippedOrFallback(const std::string& i
 void SkinsLibrary::UnlockDefault() const {
     UserPreferences* preferences = UserPreferences::instance();
     if (!preferences) return;  // the app is shutting down
-    PlayerData::SkinsSaver& owned = preferences->playerData.skinsManager;
-    for (const auto& skin : skins)
-        if (skin && skin->IsDefault()) owned.Unlock(*skin);
+    UnlockDefault(preferences->playerData);
+    preferences->Save();
+}
+
+bool SkinsLibrary::UnlockDefault(PlayerData& record) const {
+    PlayerData::SkinsSaver& owned = record.skinsManager;
+    const std::string before = owned.Equiped();
+    bool changed = false;
+    for (const auto& skin : skins) {
+        if (skin && skin->IsDefault()) {
+            changed = !owned.IsUnlocked(*skin) || changed;
+            owned.Unlock(*skin);
+        }
+    }
     // Nothing equipped yet, or a skin an update took out of the library.
     if (!Find(owned.Equiped())) {
         if (const engine::AssetRef<SkinData> fallback = Fallback()) {
@@ -48,5 +59,5 @@ void SkinsLibrary::UnlockDefault() const {
             engine::log::Warning("Skins library {} holds no skin to equip", name());
         }
     }
-    preferences->Save();
+    return changed || owned.Equiped() != before;
 }
