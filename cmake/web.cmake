@@ -40,9 +40,12 @@ target_include_directories(PkgConfig::SDL2 INTERFACE ${SPRINGSHOT_WEB_LIBS}/incl
                                                      ${SPRINGSHOT_WEB_LIBS}/include/SDL2)
 target_link_libraries(PkgConfig::SDL2 INTERFACE ${SPRINGSHOT_WEB_LIBS}/lib/libSDL2.a)
 # SDL's audio and its timers call these from JavaScript.
+# (Lists read from files: their "$" names survive no shell.)
+file(WRITE ${CMAKE_BINARY_DIR}/sdl_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]")
+file(WRITE ${CMAKE_BINARY_DIR}/exported_funcs.json "[\"_main\", \"_htons\", \"_ntohs\", \"_malloc\", \"_free\"]")
 target_link_options(PkgConfig::SDL2 INTERFACE
-  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]"
-  "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_htons\",\"_ntohs\",\"_malloc\",\"_free\"]")
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_funcs.json
+  -sEXPORTED_FUNCTIONS=@${CMAKE_BINARY_DIR}/exported_funcs.json)
 # WebGL 2 is OpenGL ES 3 to the renderer.
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
 target_link_options(PkgConfig::EPOXY INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2

@@ -4,6 +4,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createServer } from "node:http";
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -26,11 +27,30 @@ function findChromium() {
   throw new Error("no chromium on the PATH; set CHROMIUM to its path");
 }
 
-let browser, server, url, profile;
+// The release settings' house-advert server, standing in with no adverts to show: the browser
+// logs a refused connection as an error line of its own.
+const advertsPort = 8765;
+function serveNoAdverts() {
+  const adverts = createServer((request, response) => {
+    response.writeHead(200, {
+      "Access-Control-Allow-Origin": "*",
+      "Access-Control-Allow-Headers": "*",
+      "Access-Control-Allow-Methods": "GET, POST",
+    });
+    response.end();
+  });
+  return new Promise((done, fail) => {
+    adverts.once("error", fail);
+    adverts.listen(advertsPort, "127.0.0.1", () => done(adverts));
+  });
+}
+
+let browser, server, adverts, url, profile;
 const consoleErrors = [];
 
 before(async () => {
   ({ server, url } = await serve(buildDir));
+  adverts = await serveNoAdverts();
   profile = mkdtempSync(join(tmpdir(), "springshot-chromium-"));
   const args = [
     "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
@@ -48,6 +68,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   server?.close();
+  adverts?.close();
   if (profile) rmSync(profile, { recursive: true, force: true });
 });
 

@@ -8,10 +8,12 @@ namespace engine {
 
 // The link is an http or https address with no spaces or controls (IsOpenableLink): it reaches
 // the page as a string argument, never as code.
+// clang-format off: the body is JavaScript.
 EM_JS(int, springshot_open_tab, (const char* url), {
     const opened = window.open(UTF8ToString(url), "_blank", "noopener");
-    return opened == = null ? 0 : 1;
+    return opened ? 1 : 0;
 });
+// clang-format on
 
 bool SystemLinkOpener::Launch(const std::string& url) {
     // With "noopener" the browser gives back no window even when it opened one.
