@@ -174,6 +174,7 @@ function(springshot_tests name)
     target_link_options(${name} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
                         -sPTHREAD_POOL_SIZE=8)
     add_test(NAME ${name} COMMAND node --no-experimental-fetch $<TARGET_FILE:${name}>
+                                  --gtest_filter=${SPRINGSHOT_WEB_TEST_FILTER}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   else()
