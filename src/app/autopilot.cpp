@@ -141,6 +141,12 @@ void Autopilot::Tap(engine::Vector2 at) {
 }
 
 CarController* Autopilot::PlayerCar(engine::World& world) const {
+    // The car driven last, while it is whole; a new one is looked for only after a crash.
+    if (CarController* last = car_.get();
+        last && !last->isDestroyed && last->isActiveAndEnabled()) {
+        const ICarInput* input = last->input.get();
+        if (input && !input->BotInput()) return last;
+    }
     for (CarController* car : world.FindObjectsOfType<CarController>()) {
         const ICarInput* input = car->input.get();
         if (input && !input->BotInput() && !car->isDestroyed) return car;

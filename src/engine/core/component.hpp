@@ -19,11 +19,19 @@ struct TypeInfo;
 class Collider;   // physics
 class Collision;  // physics
 
-// Which per-frame hooks a type overrides; the world only calls those.
+// Which hooks a type overrides: the world calls only those of a frame, physics reports only to
+// objects that hear them.
 enum HookFlags : std::uint32_t {
     kHookUpdate = 1u << 0,
     kHookFixedUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
+    kHookFrame = kHookUpdate | kHookFixedUpdate | kHookLateUpdate,
+    kHookTriggerEnter = 1u << 3,
+    kHookTriggerStay = 1u << 4,
+    kHookTriggerExit = 1u << 5,
+    kHookCollisionEnter = 1u << 6,
+    kHookCollisionStay = 1u << 7,
+    kHookCollisionExit = 1u << 8,
 };
 
 class Component : public Object {

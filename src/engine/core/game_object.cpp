@@ -68,6 +68,7 @@ std::unique_ptr<GameObject> GameObject::CloneTree(World& world, CloneMap& map) c
     for (const auto& child : children_) {
         std::unique_ptr<GameObject> childCopy = child->CloneTree(world, map);
         childCopy->parent_ = copy.get();
+        childCopy->transform().ParentChanged();
         copy->children_.push_back(std::move(childCopy));
     }
     return copy;

@@ -278,6 +278,7 @@ void SceneBuilder::ReadChildren(const Json& j, GameObject& o, const JsonPath& at
     for (size_t i = 0; i < j.size(); ++i) {
         auto child = BuildObject(j[i], at.Index(static_cast<long>(i)));
         child->parent_ = &o;
+        child->transform().ParentChanged();
         o.children_.push_back(std::move(child));
     }
 }

@@ -83,6 +83,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*list)[from]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(owned));
+    self.world().OnOrderChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -100,8 +101,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPositionAndRotation(worldPosition, worldRotation);
         const Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3{1.0f};
         auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                       safeDiv(worldScale.z, parentScale.z)};
+        SetLocalScale({safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                       safeDiv(worldScale.z, parentScale.z)});
     }
 }
 
@@ -111,23 +112,38 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    if (stale_ & kRotation) {
+        const Transform* p = parent();
+        rotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+        stale_ &= ~kRotation;
+    }
+    return rotation_;
 }
 
 Vector3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    if (stale_ & kScale) {
+        const Transform* p = parent();
+        scale_ = p ? p->lossyScale() * localScale_ : localScale_;
+        stale_ &= ~kScale;
+    }
+    return scale_;
+}
+
+void Transform::MarkStale() {
+    stale_ = kAll;
+    GameObject& self = gameObject();
+    for (size_t i = 0; i < self.childCount(); ++i)
+        self.child(i)->transform().Moved();
 }
 
 void Transform::SetPosition(const Vector3& p) {
     const Transform* pt = parent();
-    localPosition_ = pt ? pt->InverseTransformPoint(p) : p;
+    SetLocalPosition(pt ? pt->InverseTransformPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     const Transform* pt = parent();
-    localRotation_ = pt ? glm::inverse(pt->rotation()) * q : q;
+    SetLocalRotation(pt ? glm::inverse(pt->rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -135,15 +151,24 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
-Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+const Matrix4& Transform::localToWorldMatrix() const {
+    if (stale_ & kMatrix) {
+        const Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) *
+                              glm::mat4_cast(localRotation_) *
+                              glm::scale(Matrix4(1.0f), localScale_);
+        const Transform* p = parent();
+        world_ = p ? p->localToWorldMatrix() * local : local;
+        stale_ &= ~kMatrix;
+    }
+    return world_;
 }
 
-Matrix4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+const Matrix4& Transform::worldToLocalMatrix() const {
+    if (stale_ & kInverse) {
+        inverse_ = glm::inverse(localToWorldMatrix());
+        stale_ &= ~kInverse;
+    }
+    return inverse_;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -174,7 +199,7 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
     if (worldSpace) {
         SetRotation(q * rotation());
     } else {
-        localRotation_ = localRotation_ * q;
+        SetLocalRotation(localRotation_ * q);
     }
 }
 

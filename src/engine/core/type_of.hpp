@@ -78,6 +78,26 @@ std::uint32_t HooksOf() {
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
             hooks |= kHookLateUpdate;
         }
+        using OnTrigger = void (Component::*)(Collider&);
+        using OnCollision = void (Component::*)(const Collision&);
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger>) {
+            hooks |= kHookTriggerEnter;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>) {
+            hooks |= kHookTriggerStay;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>) {
+            hooks |= kHookTriggerExit;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>) {
+            hooks |= kHookCollisionEnter;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>) {
+            hooks |= kHookCollisionStay;
+        }
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>) {
+            hooks |= kHookCollisionExit;
+        }
     }
     return hooks;
 }

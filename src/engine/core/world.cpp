@@ -106,8 +106,10 @@ GameObject* World::Instantiate(const Prefab& prefab, const Vector3& position,
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> root, GameObject* parent, Scene* scene) {
     GameObject* raw = root.get();
+    ++hierarchyVersion_;
     raw->AssignScene(parent ? parent->scene_ : scene);
     raw->parent_ = parent;
+    raw->transform().ParentChanged();
     if (parent) {
         parent->children_.push_back(std::move(root));
     } else {
@@ -132,6 +134,8 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     std::unique_ptr<GameObject> owned = std::move(*it);
     list->erase(it);
     object.parent_ = nullptr;
+    object.transform().ParentChanged();
+    ++hierarchyVersion_;
     return owned;
 }
 
@@ -163,18 +167,20 @@ void World::CallOnDestroy(Component& c) {
 }
 
 void World::AddUpdater(Component& c) {
-    if (!c.type_->hooks || c.updateSlot_ >= 0) return;
+    if (!(c.type_->hooks & kHookFrame) || c.updateSlot_ >= 0) return;
     c.updateSlot_ = static_cast<std::int32_t>(updaters_.size());
     updaters_.push_back(&c);
 }
 
 void World::OnComponentAdded(Component& c) {
+    ++hierarchyVersion_;
     if (!c.gameObject().activeInHierarchy()) return;
     Awaken(c);
     if (c.enabled_ && c.gameObject().activeInHierarchy()) EnableComponent(c);
 }
 
 void World::OnEnabledChanged(Component& c) {
+    ++hierarchyVersion_;
     if (!c.gameObject().activeInHierarchy()) return;
     if (c.enabled_) {
         EnableComponent(c);
@@ -218,6 +224,7 @@ void World::DisableComponent(Component& c) {
 }
 
 void World::RefreshActive(GameObject& root) {
+    ++hierarchyVersion_;
     std::vector<GameObject*> turnedOn, turnedOff;
     auto walk = [&](auto& self, GameObject& o, bool parentActive) -> void {
         const bool now = parentActive && o.activeSelf_;
@@ -316,6 +323,7 @@ void World::TearDownAll(std::vector<std::unique_ptr<GameObject>>& objects) {
 void World::TearDown(GameObject& object) {
     if (object.tornDown_) return;
     object.tornDown_ = true;
+    ++hierarchyVersion_;
     TearDownAll(object.children_);
     object.destroyQueued_ = true;
     // Marked first, so that an OnDisable switching things back on cannot re-enable them.
@@ -346,6 +354,7 @@ void World::ProcessDestroys() {
     while (!destroyQueue_.empty()) {
         std::vector<Ref<Object>> batch;
         batch.swap(destroyQueue_);
+        ++hierarchyVersion_;
         // All callbacks first, then the memory, so no callback meets a freed object.
         for (const Ref<Object>& ref : batch) {
             Object* o = ref.object();
@@ -392,6 +401,7 @@ void World::ProcessDestroys() {
             list->erase(kept, list->end());
         }
         freed.clear();
+        ++hierarchyVersion_;
     }
 }
 

@@ -113,7 +113,9 @@ public:
 
     // Components of type T on objects active in the hierarchy (behaviours also enabled), in scene
     // load order (the objects kept across loads last), each scene depth first from its roots in
-    // order, and each object's components in order.
+    // order, and each object's components in order. The answer is kept by type until the
+    // hierarchy, an object's activity, a component's switch or the components change, so asking
+    // again in the same frame (or in a quiet one) is a table read.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T>
@@ -181,6 +183,8 @@ public:
     void OnActiveChanged(GameObject& object);
     void OnEnabledChanged(Component& component);
     void OnComponentAdded(Component& component);
+    // The order of an object's siblings changed.
+    void OnOrderChanged() { ++hierarchyVersion_; }
     // Moves `object` (owned elsewhere) under `parent`, or to the roots of `scene`.
     void Reparent(GameObject& object, GameObject* parent, Scene* scene);
     // Hands a detached tree (built by the loader) to a scene or a parent and activates it.
@@ -228,6 +232,9 @@ private:
     void VisitObjects(bool includeInactive, F&& f) const;
     template <class P>
     GameObject* FindFirst(P&& matches) const;
+    // The kept answer of FindObjectsOfType<T>, each entry a T*; found again when stale.
+    template <class T>
+    const std::vector<void*>& Lookup(bool includeInactive) const;
 
     const Registry& registry_;
     Project project_;
@@ -258,6 +265,14 @@ private:
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemsByType_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+
+    // Bumped by every change a search by type could see.
+    std::uint64_t hierarchyVersion_ = 1;
+    struct TypeLookup {
+        std::uint64_t version = 0;
+        std::vector<void*> found;
+    };
+    mutable std::unordered_map<std::type_index, TypeLookup> lookups_[2];  // [includeInactive]
 };
 
 // ---- templates
@@ -289,34 +304,36 @@ void World::VisitObjects(bool includeInactive, F&& f) const {
 }
 
 template <class T>
-std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
-    std::vector<T*> out;
+const std::vector<void*>& World::Lookup(bool includeInactive) const {
+    TypeLookup& lookup = lookups_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
+    if (lookup.version == hierarchyVersion_) return lookup.found;
+    lookup.version = hierarchyVersion_;
+    lookup.found.clear();
     VisitObjects(includeInactive, [&](GameObject& o) {
         for (size_t i = 0; i < o.componentCount(); ++i) {
             Component* c = o.componentAt(i);
             if (!includeInactive && !c->enabled()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c)) lookup.found.push_back(t);
         }
         return true;
     });
+    return lookup.found;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    const std::vector<void*>& found = Lookup<T>(includeInactive);
+    std::vector<T*> out;
+    out.reserve(found.size());
+    for (void* t : found)
+        out.push_back(static_cast<T*>(t));
     return out;
 }
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    T* found = nullptr;
-    VisitObjects(includeInactive, [&](GameObject& o) {
-        for (size_t i = 0; i < o.componentCount(); ++i) {
-            Component* c = o.componentAt(i);
-            if (!includeInactive && !c->enabled()) continue;
-            if (auto* t = dynamic_cast<T*>(c)) {
-                found = t;
-                return false;
-            }
-        }
-        return true;
-    });
-    return found;
+    const std::vector<void*>& found = Lookup<T>(includeInactive);
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/physics/collision.hpp"
 
+#include <stdexcept>
+
 #include "engine/physics/collider.hpp"
 #include "engine/physics/raycast_hit.hpp"
 #include "engine/physics/rigidbody.hpp"
@@ -10,6 +12,12 @@ GameObject* Collision::gameObject() const {
     if (Rigidbody* rb = rigidbody_.get()) return &rb->gameObject();
     if (Collider* c = collider_.get()) return &c->gameObject();
     return nullptr;
+}
+
+const ContactPoint& Collision::GetContact(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= contacts_.size())
+        throw std::out_of_range("Collision::GetContact: no contact " + std::to_string(index));
+    return contacts_[static_cast<size_t>(index)];
 }
 
 Transform* Collision::transform() const {

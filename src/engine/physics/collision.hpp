@@ -2,7 +2,7 @@
 // What a collision report tells: contact points, the other collider and body, the velocity of
 // the impact. Handles are weak: they answer null once their object is gone.
 
-#include <vector>
+#include <span>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
@@ -26,7 +26,8 @@ struct ContactPoint {
     Ref<Collider> otherCollider;
 };
 
-// One pair of touching colliders, seen from one side.
+// One pair of touching colliders, seen from one side. Its contact points are the physics world's
+// own, valid for the report's call only: keep copies, not the span.
 class Collision {
 public:
     // The other side's collider and body (null for a static collider).
@@ -36,11 +37,9 @@ public:
     GameObject* gameObject() const;
     Transform* transform() const;
 
-    const std::vector<ContactPoint>& contacts() const { return contacts_; }
+    std::span<const ContactPoint> contacts() const { return contacts_; }
     int contactCount() const { return static_cast<int>(contacts_.size()); }
-    const ContactPoint& GetContact(int index) const {
-        return contacts_.at(static_cast<size_t>(index));
-    }
+    const ContactPoint& GetContact(int index) const;
     // This body's velocity minus the other's, as they were before the step that reported it.
     const Vector3& relativeVelocity() const { return relativeVelocity_; }
     // Total impulse the step applied to this side.
@@ -50,7 +49,7 @@ private:
     friend class PhysicsWorld;
     Ref<Collider> collider_;
     Ref<Rigidbody> rigidbody_;
-    std::vector<ContactPoint> contacts_;
+    std::span<const ContactPoint> contacts_;
     Vector3 relativeVelocity_{0.0f};
     Vector3 impulse_{0.0f};
 };

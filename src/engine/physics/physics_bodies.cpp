@@ -363,9 +363,8 @@ void PhysicsWorld::FixedStep(World&, float dt) {
     FinishBodies();
     // Fresh bounds for the queries made before the next step.
     dynamics_->updateAabbs();
-    std::vector<detail::Report> reports;
-    CollectReports(reports);
-    Deliver(reports);
+    CollectReports();
+    Deliver();
 }
 
 void PhysicsWorld::PrepareBodies(float dt) {

@@ -228,9 +228,30 @@ struct Report {
     Phase phase = Phase::Enter;
     bool trigger = false;
     Ref<Collider> first, second;
-    std::vector<ContactPoint> contacts;  // seen from `first`
-    Vector3 relativeVelocity{0.0f};      // first minus second
-    Vector3 impulse{0.0f};               // on first
+    // Seen from `first`: a run of the step's contact list.
+    std::uint32_t contactsBegin = 0, contactCount = 0;
+    Vector3 relativeVelocity{0.0f};  // first minus second
+    Vector3 impulse{0.0f};           // on first
+};
+
+// A touching point of a step, before it is told: its pair by collider instance ids (a < b) and
+// the order it was found in, which keeps the contacts of a pair in Bullet's order.
+struct Touch {
+    std::int64_t a, b;
+    std::uint32_t order;
+    bool flipped;  // manifold body 0 is `second`
+    ColliderState* first;
+    ColliderState* second;
+    const btManifoldPoint* point;
+};
+
+// What a step tells, kept between steps so that telling it allocates nothing once warm.
+struct ReportBuffers {
+    std::vector<Touch> touches;
+    std::vector<Report> reports;
+    std::vector<ContactPoint> contacts;
+    std::vector<ContactPoint> flipped;  // the second side's view of one report's contacts
+    std::vector<PairRecord> pairs;      // this step's pairs, swapped with the last step's
 };
 
 }  // namespace engine::detail

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "engine/core/guarded_call.hpp"
 #include "engine/physics/physics_internal.hpp"
@@ -15,15 +16,75 @@ using detail::FromBt;
 
 // ---------------------------------------------------------------- reports
 
-void PhysicsWorld::CollectReports(std::vector<detail::Report>& out) {
-    struct Touch {
-        std::int64_t a, b;
-        ColliderState* first;
-        ColliderState* second;
-        const btManifoldPoint* point;
-        bool flipped;  // manifold body 0 is `second`
-    };
-    std::vector<Touch> touches;
+namespace {
+
+// The objects that hear about a collider: its own, and its body's when that is another.
+struct Listeners {
+    GameObject* objects[2] = {nullptr, nullptr};
+};
+Listeners ListenersOf(Collider& c) {
+    Listeners out;
+    out.objects[0] = &c.gameObject();
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
+        out.objects[1] = &rb->gameObject();
+    return out;
+}
+
+// The report hooks any component of a collider's listeners overrides.
+std::uint32_t HooksHeard(Collider& c) {
+    std::uint32_t hooks = 0;
+    for (GameObject* o : ListenersOf(c).objects) {
+        if (!o || !o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->componentCount(); ++i)
+            hooks |= o->componentAt(i)->type().hooks;
+    }
+    return hooks;
+}
+
+std::uint32_t HookOf(bool trigger, detail::Report::Phase phase) {
+    static constexpr std::uint32_t kTrigger[] = {kHookTriggerEnter, kHookTriggerStay,
+                                                 kHookTriggerExit};
+    static constexpr std::uint32_t kCollision[] = {kHookCollisionEnter, kHookCollisionStay,
+                                                   kHookCollisionExit};
+    return (trigger ? kTrigger : kCollision)[static_cast<int>(phase)];
+}
+
+// Whether anyone on either side of a pair hears this phase: nobody, and nothing is told.
+bool Heard(Collider& first, Collider& second, bool trigger, detail::Report::Phase phase) {
+    const std::uint32_t hook = HookOf(trigger, phase);
+    return (HooksHeard(first) & hook) || (HooksHeard(second) & hook);
+}
+
+template <class F>
+void ForEachListener(Collider& c, const char* hook, std::uint32_t flag, F&& f) {
+    const Listeners listeners = ListenersOf(c);
+    // Weak: an earlier listener's call may destroy the body's object.
+    const Ref<GameObject> refs[2] = {listeners.objects[0], listeners.objects[1]};
+    for (const Ref<GameObject>& ref : refs) {
+        GameObject* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const size_t n = o->componentCount();
+        for (size_t i = 0; i < n && i < o->componentCount(); ++i) {
+            if (!(o->componentAt(i)->type().hooks & flag)) continue;
+            Ref<Component> component(o->componentAt(i));
+            if (!component) continue;
+            GuardedCall(*component, hook, [&] { f(*component); });
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsWorld::CollectReports() {
+    using Phase = detail::Report::Phase;
+    detail::ReportBuffers& buffers = *reports_;
+    std::vector<detail::Touch>& touches = buffers.touches;
+    std::vector<detail::Report>& out = buffers.reports;
+    std::vector<detail::PairRecord>& now = buffers.pairs;
+    touches.clear();
+    out.clear();
+    buffers.contacts.clear();
+    now.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(m);
@@ -36,120 +97,105 @@ void PhysicsWorld::CollectReports(std::vector<detail::Report>& out) {
             if (!c0 || !c1 || c0 == c1) continue;
             const std::int64_t id0 = c0->collider->GetInstanceID();
             const std::int64_t id1 = c1->collider->GetInstanceID();
+            const auto order = static_cast<std::uint32_t>(touches.size());
             if (id0 < id1) {
-                touches.push_back({id0, id1, c0, c1, &p, false});
+                touches.push_back({id0, id1, order, false, c0, c1, &p});
             } else {
-                touches.push_back({id1, id0, c1, c0, &p, true});
+                touches.push_back({id1, id0, order, true, c1, c0, &p});
             }
         }
     }
-    std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-        return x.a != y.a ? x.a < y.a : x.b < y.b;
+    // By pair, for the walk beside the last step's pairs below (which finds the enters and
+    // exits), and so that reports come in the same order on every run, whatever order Bullet
+    // keeps its manifolds in; within a pair, in the order found.
+    std::sort(touches.begin(), touches.end(), [](const detail::Touch& x, const detail::Touch& y) {
+        if (x.a != y.a) return x.a < y.a;
+        if (x.b != y.b) return x.b < y.b;
+        return x.order < y.order;
     });
 
     auto velocityOf = [](const ColliderState* c) {
         return c->body ? c->body->stepVelocity : Vector3{0.0f};
     };
-    std::vector<detail::PairRecord> now;
     size_t previous = 0;
     auto emitExitsBefore = [&](std::int64_t a, std::int64_t b) {
         while (previous < pairs_.size() &&
                (pairs_[previous].a < a || (pairs_[previous].a == a && pairs_[previous].b < b))) {
             const detail::PairRecord& gone = pairs_[previous++];
             if (!gone.first || !gone.second) continue;
-            detail::Report r;
-            r.phase = detail::Report::Phase::Exit;
+            if (!Heard(*gone.first, *gone.second, gone.trigger, Phase::Exit)) continue;
+            detail::Report& r = out.emplace_back();
+            r.phase = Phase::Exit;
             r.trigger = gone.trigger;
             r.first = gone.first;
             r.second = gone.second;
-            out.push_back(std::move(r));
         }
     };
     for (size_t i = 0; i < touches.size();) {
         size_t j = i;
         while (j < touches.size() && touches[j].a == touches[i].a && touches[j].b == touches[i].b)
             ++j;
-        const Touch& head = touches[i];
+        const detail::Touch& head = touches[i];
         emitExitsBefore(head.a, head.b);
-        detail::Report r;
-        r.trigger = head.first->trigger || head.second->trigger;
-        r.first = head.first->collider;
-        r.second = head.second->collider;
+        const bool trigger = head.first->trigger || head.second->trigger;
+        Collider* first = head.first->collider;
+        Collider* second = head.second->collider;
+        Phase phase = Phase::Enter;
         if (previous < pairs_.size() && pairs_[previous].a == head.a &&
             pairs_[previous].b == head.b) {
-            r.phase = detail::Report::Phase::Stay;
+            phase = Phase::Stay;
             ++previous;
-        } else {
-            r.phase = detail::Report::Phase::Enter;
         }
-        if (!r.trigger) {
-            r.relativeVelocity = velocityOf(head.first) - velocityOf(head.second);
-            for (size_t k = i; k < j; ++k) {
-                const btManifoldPoint& p = *touches[k].point;
-                // Bullet's normal points from body 1 to body 0.
-                const btVector3 towardsFirst =
-                    touches[k].flipped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
-                ContactPoint cp;
-                cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-                cp.normal = FromBt(towardsFirst);
-                cp.separation = p.getDistance();
-                cp.thisCollider = r.first;
-                cp.otherCollider = r.second;
-                r.contacts.push_back(cp);
-                r.impulse += FromBt(towardsFirst * p.getAppliedImpulse());
+        now.push_back({head.a, head.b, trigger, first, second});
+        if (Heard(*first, *second, trigger, phase)) {
+            detail::Report& r = out.emplace_back();
+            r.phase = phase;
+            r.trigger = trigger;
+            r.first = first;
+            r.second = second;
+            if (!trigger) {
+                r.relativeVelocity = velocityOf(head.first) - velocityOf(head.second);
+                r.contactsBegin = static_cast<std::uint32_t>(buffers.contacts.size());
+                for (size_t k = i; k < j; ++k) {
+                    const btManifoldPoint& p = *touches[k].point;
+                    // Bullet's normal points from body 1 to body 0.
+                    const btVector3 towardsFirst =
+                        touches[k].flipped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+                    ContactPoint& cp = buffers.contacts.emplace_back();
+                    cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+                    cp.normal = FromBt(towardsFirst);
+                    cp.separation = p.getDistance();
+                    cp.thisCollider = first;
+                    cp.otherCollider = second;
+                    r.impulse += FromBt(towardsFirst * p.getAppliedImpulse());
+                }
+                r.contactCount = static_cast<std::uint32_t>(j - i);
             }
         }
-        now.push_back({head.a, head.b, r.trigger, r.first, r.second});
-        out.push_back(std::move(r));
         i = j;
     }
     emitExitsBefore(std::numeric_limits<std::int64_t>::max(),
                     std::numeric_limits<std::int64_t>::max());
-    pairs_ = std::move(now);
+    pairs_.swap(now);
 }
 
-namespace {
-
-// The objects that hear about a collider: its own, and its body's when that is another.
-std::vector<Ref<GameObject>> Listeners(Collider& c) {
-    std::vector<Ref<GameObject>> out{Ref<GameObject>(&c.gameObject())};
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject()) {
-        out.emplace_back(&rb->gameObject());
-    }
-    return out;
-}
-
-template <class F>
-void ForEachListener(Collider& c, const char* hook, F&& f) {
-    for (const Ref<GameObject>& ref : Listeners(c)) {
-        GameObject* o = ref.get();
-        if (!o || !o->activeInHierarchy()) continue;
-        const size_t n = o->componentCount();
-        for (size_t i = 0; i < n && i < o->componentCount(); ++i) {
-            Ref<Component> component(o->componentAt(i));
-            if (!component) continue;
-            GuardedCall(*component, hook, [&] { f(*component); });
-        }
-    }
-}
-
-}  // namespace
-
-void PhysicsWorld::Deliver(const std::vector<detail::Report>& reports) {
+void PhysicsWorld::Deliver() {
     using Phase = detail::Report::Phase;
+    detail::ReportBuffers& buffers = *reports_;
     // Still in a physics world: not destroyed, disabled or deactivated since the step.
     auto Live = [](const Ref<Collider>& c) { return c && c->state_; };
-    for (const detail::Report& r : reports) {
+    for (const detail::Report& r : buffers.reports) {
         if (!Live(r.first) || !Live(r.second)) continue;
         Collider* first = r.first.get();
         Collider* second = r.second.get();
+        const std::uint32_t flag = HookOf(r.trigger, r.phase);
         if (r.trigger) {
             static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay",
                                                      "OnTriggerExit"};
             const char* name = kNames[static_cast<int>(r.phase)];
             auto send = [&](Collider& to, Collider& other) {
                 Ref<Collider> keep(&other);
-                ForEachListener(to, name, [&](Component& c) {
+                ForEachListener(to, name, flag, [&](Component& c) {
                     if (!keep) return;
                     switch (r.phase) {
                         case Phase::Enter:
@@ -172,23 +218,28 @@ void PhysicsWorld::Deliver(const std::vector<detail::Report>& reports) {
         static constexpr const char* kNames[] = {"OnCollisionEnter", "OnCollisionStay",
                                                  "OnCollisionExit"};
         const char* name = kNames[static_cast<int>(r.phase)];
+        const std::span<const ContactPoint> contacts(buffers.contacts.data() + r.contactsBegin,
+                                                     r.contactCount);
         auto makeCollision = [&](Collider& other, bool flip) {
             Collision c;
             c.collider_ = &other;
             c.rigidbody_ = other.attachedRigidbody();
             c.relativeVelocity_ = flip ? -r.relativeVelocity : r.relativeVelocity;
             c.impulse_ = flip ? -r.impulse : r.impulse;
-            c.contacts_ = r.contacts;
-            if (flip) {
-                for (ContactPoint& p : c.contacts_) {
-                    p.normal = -p.normal;
-                    std::swap(p.thisCollider, p.otherCollider);
-                }
+            if (!flip) {
+                c.contacts_ = contacts;
+                return c;
             }
+            buffers.flipped.assign(contacts.begin(), contacts.end());
+            for (ContactPoint& p : buffers.flipped) {
+                p.normal = -p.normal;
+                std::swap(p.thisCollider, p.otherCollider);
+            }
+            c.contacts_ = buffers.flipped;
             return c;
         };
         auto send = [&](Collider& to, const Collision& collision) {
-            ForEachListener(to, name, [&](Component& c) {
+            ForEachListener(to, name, flag, [&](Component& c) {
                 switch (r.phase) {
                     case Phase::Enter:
                         c.OnCollisionEnter(collision);
@@ -202,12 +253,9 @@ void PhysicsWorld::Deliver(const std::vector<detail::Report>& reports) {
                 }
             });
         };
-        const Collision toFirst = makeCollision(*second, false);
-        send(*first, toFirst);
-        if (Live(r.first) && Live(r.second)) {
-            const Collision toSecond = makeCollision(*r.first, true);
-            send(*r.second, toSecond);
-        }
+        if (HooksHeard(*first) & flag) send(*first, makeCollision(*second, false));
+        if (Live(r.first) && Live(r.second) && (HooksHeard(*r.second) & flag))
+            send(*r.second, makeCollision(*r.first, true));
     }
 }
 

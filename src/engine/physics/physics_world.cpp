@@ -169,6 +169,7 @@ PhysicsWorld::PhysicsWorld(World& world)
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter_ = std::make_unique<detail::LayerFilter>(*this);
+    reports_ = std::make_unique<detail::ReportBuffers>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), config_.get());
     dynamics_->setGravity(ToBt(gravity_));

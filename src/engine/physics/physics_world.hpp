@@ -52,6 +52,7 @@ struct ShapeBundle;
 struct LayerFilter;
 struct PairRecord;
 struct Report;
+struct ReportBuffers;
 }  // namespace detail
 
 class PhysicsWorld final : public System {
@@ -136,8 +137,8 @@ private:
 
     void PrepareBodies(float dt);
     void FinishBodies();
-    void CollectReports(std::vector<detail::Report>& out);
-    void Deliver(const std::vector<detail::Report>& reports);
+    void CollectReports();
+    void Deliver();
     void ForgetPairs(std::int64_t colliderId);
 
     World& world_;
@@ -163,6 +164,7 @@ private:
     std::vector<std::unique_ptr<detail::ShapeBundle>> graveyard_;
     // Touching pairs after the last step, by collider instance ids.
     std::vector<detail::PairRecord> pairs_;
+    std::unique_ptr<detail::ReportBuffers> reports_;
 };
 
 }  // namespace engine

@@ -17,6 +17,12 @@ bool EventFile::Append(const std::filesystem::path& folder,
     const std::filesystem::path file = folder / name_;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size >= limit_) {
+        std::filesystem::path older = file;
+        older += ".1";
+        std::filesystem::rename(file, older, ec);  // failing that, the one file grows on
+    }
     std::ofstream out(file, std::ios::binary | std::ios::app);
     if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (out) out.flush();

@@ -18,6 +18,7 @@ Metrics* Metrics::SharedInstance() {
 
 void Metrics::ReportEvent(const std::string& name, EventParams params) {
     RecordedEvent event{name, std::move(params)};
+    if (reported_.size() == kKeptEvents) reported_.pop_front();
     reported_.push_back(event);
     buffer_.push_back(event);
     onReported.Raise(reported_.back());

@@ -1,11 +1,13 @@
 #pragma once
 // Stand-in for a mobile metrics SDK: named events with ordered, typed parameters are buffered
-// as reported and appended to metrics.jsonl in the storage folder when the buffer is sent.
+// as reported and appended to metrics.jsonl in the storage folder when the buffer is sent. It
+// keeps the latest events only, and the file is rotated (see EventFile), so a long run stays flat.
 //
 //   sdk::metrics::Metrics* metrics = sdk::metrics::Metrics::SharedInstance();
 //   metrics->ReportEvent("level_start", {{"level_number", 3}});
 //   metrics->SendEventsBuffer();
 
+#include <deque>
 #include <vector>
 
 #include "engine/core/action.hpp"
@@ -32,15 +34,16 @@ public:
     // Appends the buffered events to the file and empties the buffer.
     void SendEventsBuffer();
 
-    // Every event reported since the world began, oldest first.
-    const std::vector<RecordedEvent>& reported() const { return reported_; }
+    // The latest events reported (at most kKeptEvents), oldest first.
+    static constexpr size_t kKeptEvents = 256;
+    const std::deque<RecordedEvent>& reported() const { return reported_; }
     size_t bufferedCount() const { return buffer_.size(); }
     // Raised on each report, for traces.
     engine::Action<const RecordedEvent&> onReported;
 
 private:
     engine::World* world_ = nullptr;
-    std::vector<RecordedEvent> reported_;
+    std::deque<RecordedEvent> reported_;
     std::vector<RecordedEvent> buffer_;
     EventFile file_{kFileName};
 };

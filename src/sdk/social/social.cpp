@@ -120,6 +120,7 @@ void Social::ActivateApp() {
 }
 
 void Social::LogAppEvent(const std::string& name, EventParams params) {
+    if (logged_.size() == kKeptEvents) logged_.pop_front();
     logged_.push_back(RecordedEvent{name, std::move(params)});
     if (world_) file_.Append(engine::Device::Of(*world_).persistentDataPath(), {logged_.back()});
     onLogged.Raise(logged_.back());

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <deque>
 #include <vector>
 
 #include "engine/core/action.hpp"
@@ -61,7 +62,9 @@ public:
     int activations() const { return activations_; }
     // Written at once; the SDK does not check IsInitialized itself.
     void LogAppEvent(const std::string& name, EventParams params);
-    const std::vector<RecordedEvent>& logged() const { return logged_; }
+    // The latest events logged (at most kKeptEvents), oldest first.
+    static constexpr size_t kKeptEvents = 256;
+    const std::deque<RecordedEvent>& logged() const { return logged_; }
     engine::Action<const RecordedEvent&> onLogged;
 
 private:
@@ -78,7 +81,7 @@ private:
     std::mutex lock_;
     std::vector<std::function<void()>> pending_;
     int activations_ = 0;
-    std::vector<RecordedEvent> logged_;
+    std::deque<RecordedEvent> logged_;
     EventFile file_{kFileName};
 };
 

@@ -128,6 +128,63 @@ TEST_F(FindTest, FindObjectsOfTypeFollowsTheDocument) {
                 ElementsAre("trap", "p1", "p2", "wheel", "nut"));
 }
 
+// Searches by type keep their answer between changes: each change below comes after the same
+// search was made, and the next search must see it.
+TEST_F(FindTest, SearchesByTypeSeeEveryChangeAfterTheyWereAsked) {
+    struct Case {
+        const char* change;
+        std::function<void(engine::World&)> apply;
+        std::vector<std::string> probes;
+    };
+    auto find = [](engine::World& w, const char* name) { return w.Find(name); };
+    const std::vector<Case> cases = {
+        {"a behaviour switched off",
+         [&](engine::World& w) { find(w, "Trap")->GetComponent<Probe>()->SetEnabled(false); },
+         {"p1", "p2", "wheel", "nut"}},
+        {"a behaviour switched on",
+         [&](engine::World& w) { find(w, "Bot")->GetComponent<Probe>()->SetEnabled(true); },
+         {"p1", "p2", "wheel", "nut", "bot", "trap"}},
+        {"an object deactivated",
+         [&](engine::World& w) { find(w, "Wheel")->SetActive(false); },
+         {"p1", "p2", "trap"}},
+        {"a component added",
+         [&](engine::World& w) { find(w, "Trap")->AddComponent<Probe>()->label = "added"; },
+         {"p1", "p2", "wheel", "nut", "trap", "added"}},
+        {"a component destroyed",
+         [&](engine::World& w) {
+             w.Destroy(find(w, "Player")->GetComponent<Probe>());
+             w.Step(0.01);
+         },
+         {"p2", "wheel", "nut", "trap"}},
+        {"an object destroyed",
+         [&](engine::World& w) {
+             w.Destroy(find(w, "Player"));
+             w.Step(0.01);
+         },
+         {"trap"}},
+        {"an object made",
+         [&](engine::World& w) { w.CreateGameObject("New")->AddComponent<Probe>()->label = "new"; },
+         {"p1", "p2", "wheel", "nut", "trap", "new"}},
+        {"siblings reordered",
+         [&](engine::World& w) { find(w, "Trap")->transform().SetSiblingIndex(0); },
+         {"trap", "p1", "p2", "wheel", "nut"}},
+        {"another scene loaded",
+         [&](engine::World& w) {
+             ASSERT_FALSE(w.LoadScene("scenes/track.json", engine::LoadSceneMode::Additive));
+         },
+         {"p1", "p2", "wheel", "nut", "trap", "p1", "p2", "wheel", "nut", "trap"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_FALSE(world().LoadScene("scenes/track.json"));
+        ASSERT_THAT(Labels(world().FindObjectsOfType<Probe>()),
+                    ElementsAre("p1", "p2", "wheel", "nut", "trap"));
+        c.apply(world());
+        EXPECT_EQ(Labels(world().FindObjectsOfType<Probe>()), c.probes);
+        EXPECT_EQ(Label(*world().FindObjectOfType<Probe>()), c.probes.front());
+    }
+}
+
 TEST_F(FindTest, ComponentSearchesOnAnObject) {
     ASSERT_FALSE(world().LoadScene("scenes/track.json"));
     engine::GameObject* player = world().Find("Player");

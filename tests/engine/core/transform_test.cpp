@@ -128,6 +128,74 @@ TEST_F(TransformTest, WorldValuesComposeThroughParents) {
     EXPECT_THAT(child.position(), Near(Vector3(4, 0, 0)));  // children move with their parent
 }
 
+// World values are kept once read: every change above a transform, made after it was read, must
+// still reach it.
+TEST_F(TransformTest, WorldValuesFollowChangesAboveThemAfterBeingRead) {
+    engine::Transform& top = Make("Top");
+    engine::Transform& middle = Make("Middle", &top);
+    engine::Transform& leaf = Make("Leaf", &middle);
+    engine::Transform& other = Make("Other");
+    leaf.SetLocalPosition({1, 0, 0});
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Vector3 position;
+        Vector3 scale;
+    };
+    const std::vector<Case> cases = {
+        {"the top moved",
+         [&] {
+             top.SetLocalPosition({0, 5, 0});
+         },
+         {1, 5, 0},
+         {1, 1, 1}},
+        {"the middle turned",
+         [&] {
+             middle.SetLocalEulerAngles({0, 90, 0});
+         },
+         {0, 5, -1},
+         {1, 1, 1}},
+        {"the top scaled",
+         [&] {
+             top.SetLocalScale({2, 2, 2});
+         },
+         {0, 5, -2},
+         {2, 2, 2}},
+        {"the middle put under another",
+         [&] { middle.SetParent(&other, false); },
+         {0, 0, -1},
+         {1, 1, 1}},
+        {"the new parent moved",
+         [&] {
+             other.SetPosition({3, 0, 0});
+         },
+         {3, 0, -1},
+         {1, 1, 1}},
+        {"the middle put at the root",
+         [&] { middle.SetParent(nullptr, false); },
+         {0, 0, -1},
+         {1, 1, 1}},
+        {"the top turned, no longer above",
+         [&] {
+             top.Rotate({0, 90, 0});
+         },
+         {0, 0, -1},
+         {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        (void)leaf.position();
+        (void)leaf.rotation();
+        (void)leaf.lossyScale();
+        (void)leaf.worldToLocalMatrix();
+        c.apply();
+        EXPECT_THAT(leaf.position(), Near(c.position));
+        EXPECT_THAT(leaf.lossyScale(), Near(c.scale));
+        EXPECT_THAT(leaf.InverseTransformPoint(c.position), Near(Vector3(0, 0, 0)));
+        EXPECT_THAT(Vector3(leaf.localToWorldMatrix()[3]), Near(c.position));
+    }
+}
+
 TEST_F(TransformTest, PointsDirectionsAndVectorsConvertBothWays) {
     engine::Transform& parent = Make("P");
     parent.SetLocalPosition({0, 10, 0});

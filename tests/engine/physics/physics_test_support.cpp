@@ -21,7 +21,7 @@ void Listener::Note(const char* hook, engine::Collider& other) {
 void Listener::Note(const char* hook, const engine::Collision& c) {
     world().Service<Journal>().lines.push_back(gameObject().name() + ": " + hook + " " +
                                                c.collider()->gameObject().name());
-    lastContacts = c.contacts();
+    lastContacts.assign(c.contacts().begin(), c.contacts().end());
     lastRelativeVelocity = c.relativeVelocity();
     lastGameObject = c.gameObject();
     lastRigidbody = c.rigidbody();

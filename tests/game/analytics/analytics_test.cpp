@@ -196,6 +196,23 @@ TEST_F(AnalyticsTest, EveryEventHasItsNameKeysAndTypes) {
     EXPECT_EQ(Lines(root / "data" / "social.jsonl"), social);
 }
 
+// A long run keeps only the latest events in memory: a thousand levels must not grow the game.
+TEST_F(AnalyticsTest, BothSdksKeepOnlyTheLatestEvents) {
+    Start(0.0);
+    StartSocial();
+    const int starts = static_cast<int>(sdk::metrics::Metrics::kKeptEvents) + 10;
+    for (int level = 1; level <= starts; ++level)
+        AnalyticsController::OnLevelStart(level, "level", level, "normal", 1, false, "normal",
+                                          "classic");
+    ASSERT_EQ(Metrics().reported().size(), sdk::metrics::Metrics::kKeptEvents);
+    EXPECT_EQ(Metrics().reported().front().params.ToJson()["level_number"], 11);
+    EXPECT_EQ(Metrics().reported().back().params.ToJson()["level_number"], starts);
+    ASSERT_EQ(Social().logged().size(), sdk::social::Social::kKeptEvents);
+    EXPECT_EQ(Social().logged().back().params.ToJson()["LevelId"], starts);
+    EXPECT_EQ(Lines(root / "data" / "metrics.jsonl").size(), static_cast<size_t>(starts))
+        << "the file still holds every event";
+}
+
 TEST_F(AnalyticsTest, TheSocialSdkIsActivatedOnStartAndOnEveryResumeButNotOnAPause) {
     Start(0.0);
     auto* controller = world->CreateGameObject("Social")->AddComponent<SocialSdkController>();

@@ -71,4 +71,25 @@ TEST(EventFileTest, AppendsLinesAndLogsAFileThatCannotBeWrittenOnce) {
     std::filesystem::remove_all(folder);
 }
 
+// A long run's file stays bounded: past its limit it moves aside (once, replacing the older one)
+// and a fresh file begins.
+TEST(EventFileTest, AFullFileMovesAsideAndAFreshOneBegins) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("springshot_events_rotate_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const sdk::RecordedEvent e{"e", {}};
+    const std::string line = "{\"name\":\"e\",\"params\":{}}\n";
+    sdk::EventFile file("events.jsonl", 3 * line.size());
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(file.Append(folder, {e}));
+    auto size = [&](const char* name) { return std::filesystem::file_size(folder / name); };
+    // 100 lines, three a file: the last one holds the hundredth alone, the one before three.
+    EXPECT_EQ(size("events.jsonl"), line.size());
+    EXPECT_EQ(size("events.jsonl.1"), 3 * line.size());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              2);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
