@@ -288,11 +288,13 @@ ExitCode PlayRun::ReadArguments() {
         o_.frames = o_.frames ? std::min(*o_.frames, s.player->frames()) : s.player->frames();
     } else if (!o_.record.empty()) {
         if (!CanWriteOutput("recording", o_.record)) return ExitCode::Failed;
-        // A recorded run needs a seed it can name; without one it takes the clock's.
-        if (!o_.seed)
-            o_.seed = static_cast<std::uint64_t>(
-                std::chrono::steady_clock::now().time_since_epoch().count());
     }
+    // A headless run comes out the same every time, seeded or not; a recorded window run needs a
+    // seed it can name, the clock's; any other window run may keep a random one.
+    if (!o_.seed && o_.mode == Mode::Headless) o_.seed = kDefaultSeed;
+    if (!o_.seed && !o_.record.empty())
+        o_.seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     if (!o_.screenshot.empty() && !CanWriteOutput("screenshot", o_.screenshot))
         return ExitCode::Failed;
     if (!o_.trace.empty() && o_.trace != "-" && !CanWriteOutput("trace", o_.trace))
@@ -432,7 +434,7 @@ ExitCode PlayRun::OpenDevices() {
 ExitCode PlayRun::StartRecordingOrReplay() {
     State& s = *s_;
     engine::World& world = *s.world;
-    if (!o_.trace.empty() && !s.trace.Open(o_.trace, world))
+    if (!o_.trace.empty() && !s.trace.Open(o_.trace, world, o_.seed))
         return ExitCode::Failed;  // logged with the path
     if (!o_.record.empty()) {
         ReplayHeader header;

@@ -15,7 +15,8 @@ namespace engine {
 
 bool SystemLinkOpener::Launch(const std::string& url) {
     std::string program = program_;
-    std::string link = url;
+    // A desktop has no app store: the store's web page shows the same app.
+    std::string link = StoreWebPage(url).value_or(url);
     char* argv[] = {program.data(), link.data(), nullptr};
     pid_t pid = 0;
     const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);

@@ -8,7 +8,8 @@ namespace engine {
 
 // The link is an http or https address with no spaces or controls (IsOpenableLink): it reaches
 // the page as a string argument, never as code.
-// clang-format off: the body is JavaScript.
+// The body is JavaScript, which the formatter would break apart.
+// clang-format off
 EM_JS(int, springshot_open_tab, (const char* url), {
     const opened = window.open(UTF8ToString(url), "_blank", "noopener");
     return opened ? 1 : 0;
@@ -17,8 +18,10 @@ EM_JS(int, springshot_open_tab, (const char* url), {
 
 bool SystemLinkOpener::Launch(const std::string& url) {
     // With "noopener" the browser gives back no window even when it opened one.
-    springshot_open_tab(url.c_str());
-    log::Info("link opened in a new tab: {}", url);
+    // A page cannot reach the phone's store app: the store's web page shows the same app.
+    const std::string link = StoreWebPage(url).value_or(url);
+    springshot_open_tab(link.c_str());
+    log::Info("link opened in a new tab: {}", link);
     return true;
 }
 
