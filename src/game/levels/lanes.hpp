@@ -3,7 +3,7 @@
 // and followed to the finish, each bot at the pace of its line; the turn points the sun follows;
 // and the race controller that runs them.
 
-#include "track.hpp"
+#include "game/levels/track.hpp"
 
 namespace levels {
 

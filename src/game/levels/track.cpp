@@ -1,4 +1,4 @@
-#include "track.hpp"
+#include "game/levels/track.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "build_support.hpp"
+#include "game/levels/build_support.hpp"
 
 namespace levels {
 

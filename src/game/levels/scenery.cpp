@@ -1,4 +1,4 @@
-#include "scenery.hpp"
+#include "game/levels/scenery.hpp"
 
 namespace levels {
 

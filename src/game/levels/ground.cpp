@@ -1,4 +1,4 @@
-#include "ground.hpp"
+#include "game/levels/ground.hpp"
 
 #include <vector>
 

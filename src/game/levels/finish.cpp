@@ -1,4 +1,4 @@
-#include "finish.hpp"
+#include "game/levels/finish.hpp"
 
 #include <string>
 #include <vector>

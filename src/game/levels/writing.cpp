@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "level_builder.hpp"
+#include "game/levels/level_builder.hpp"
 
 namespace levels {
 

@@ -2,7 +2,7 @@
 // The hazards: hammers, pillars, walls, bumpers and pushers placed by their distance along the
 // track, and the moving platforms that carry the cars over its platform gaps.
 
-#include "track.hpp"
+#include "game/levels/track.hpp"
 
 namespace levels {
 

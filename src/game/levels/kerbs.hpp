@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "track.hpp"
+#include "game/levels/track.hpp"
 
 namespace levels {
 

@@ -1,4 +1,4 @@
-#include "hazards.hpp"
+#include "game/levels/hazards.hpp"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "kerbs.hpp"
+#include "game/levels/kerbs.hpp"
 
 #include <algorithm>
 #include <cmath>

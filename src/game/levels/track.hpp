@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "build_support.hpp"
+#include "game/levels/build_support.hpp"
 
 namespace levels {
 

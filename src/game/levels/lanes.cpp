@@ -1,4 +1,4 @@
-#include "lanes.hpp"
+#include "game/levels/lanes.hpp"
 
 #include <cmath>
 #include <string>

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "level_builder.hpp"
+#include "game/levels/level_builder.hpp"
 
 namespace levels {
 

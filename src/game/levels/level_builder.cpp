@@ -1,15 +1,15 @@
-#include "level_builder.hpp"
+#include "game/levels/level_builder.hpp"
 
 #include <set>
 #include <string>
 
-#include "finish.hpp"
-#include "ground.hpp"
-#include "hazards.hpp"
-#include "kerbs.hpp"
-#include "lanes.hpp"
-#include "scenery.hpp"
-#include "track.hpp"
+#include "game/levels/finish.hpp"
+#include "game/levels/ground.hpp"
+#include "game/levels/hazards.hpp"
+#include "game/levels/kerbs.hpp"
+#include "game/levels/lanes.hpp"
+#include "game/levels/scenery.hpp"
+#include "game/levels/track.hpp"
 
 namespace levels {
 

@@ -1,4 +1,4 @@
-#include "build_support.hpp"
+#include "game/levels/build_support.hpp"
 
 #include <cmath>
 

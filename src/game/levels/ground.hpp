@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "track.hpp"
+#include "game/levels/track.hpp"
 
 namespace levels {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "track.hpp"
+#include "game/levels/track.hpp"
 
 namespace levels {
 
