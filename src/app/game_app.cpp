@@ -49,6 +49,13 @@ ExitCode ShowSaves(const Options& o, const std::filesystem::path& assetsDir,
 }  // namespace
 
 ExitCode Run(const Options& o) {
+    // Before the log, which lives in that folder.
+    std::error_code ec;
+    if (!o.dataDir.empty() && std::filesystem::exists(o.dataDir, ec) &&
+        !std::filesystem::is_directory(o.dataDir, ec)) {
+        std::fprintf(stderr, "springshot: --data-dir %s is not a folder\n", o.dataDir.c_str());
+        return ExitCode::BadInput;
+    }
     const std::filesystem::path assetsDir =
         o.assetsDir.empty() ? SPRINGSHOT_ASSETS_DIR : o.assetsDir;
     if (o.command == Command::Play) {

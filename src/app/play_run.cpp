@@ -243,12 +243,6 @@ ExitCode PlayRun::OpenStorage() {
         if (s.temporary.path.empty()) return ExitCode::Failed;
         o_.dataDir = s.temporary.path;
     }
-    std::error_code ec;
-    if (!o_.dataDir.empty() && std::filesystem::exists(o_.dataDir, ec) &&
-        !std::filesystem::is_directory(o_.dataDir, ec)) {
-        std::fprintf(stderr, "springshot: --data-dir %s is not a folder\n", o_.dataDir.c_str());
-        return ExitCode::BadInput;
-    }
     engine::log::Level level = engine::log::Level::Warning;
     engine::log::ParseLevel(o_.logLevel, level);
     s.storage = StorageFolder(o_.dataDir);

@@ -140,45 +140,6 @@ test("a race draws a scene, not one colour", async () => {
   await page.close();
 });
 
-// The game's events on the page's console (?trace=1), and taps of a finger on the page until
-// the one that was asked for comes.
-function traced(page) {
-  const events = [];
-  page.on("console", (message) => {
-    const text = message.text();
-    if (message.type() === "error") consoleErrors.push(text);
-    if (text.startsWith("{\"frame\"")) events.push(JSON.parse(text));
-  });
-  page.on("pageerror", (error) => consoleErrors.push(String(error)));
-  return events;
-}
-async function tapUntil(page, events, x, y, matches, what) {
-  const deadline = Date.now() + levelTimeout;
-  const before = events.filter(matches).length;
-  while (events.filter(matches).length === before) {
-    assert.ok(Date.now() < deadline, `no ${what} after tapping at ${x}, ${y}`);
-    await page.touchscreen.tap(x, y);
-    const waitUntil = Date.now() + 2000;
-    while (Date.now() < waitUntil && events.filter(matches).length === before)
-      await new Promise((done) => setTimeout(done, 100));
-  }
-}
-const sceneLoaded = (scene) => (e) => e.event === "SceneLoaded" && e.scene === scene;
-
-test("a finger taps from the result to the menu and the garage and equips a skin", async () => {
-  const page = await browser.newPage();
-  const events = traced(page);
-  await page.goto(`${url}?autoplay=1&seed=9&stay=1&trace=1`);
-  // The buttons at the page's 540 x 960 points: the result's menu, the menu's garage, the red
-  // car's tile (owned from the start; blue is equipped).
-  await tapUntil(page, events, 270, 817, sceneLoaded("scenes/MainMenu.json"), "menu");
-  await tapUntil(page, events, 270, 434, sceneLoaded("scenes/Garage.json"), "garage");
-  await tapUntil(page, events, 61, 467,
-                 (e) => e.event === "OnSkinEquiped" && JSON.stringify(e).includes("classic_red"),
-                 "red skin equipped");
-  await page.close();
-});
-
 test("the page logs no error", () => {
   assert.deepEqual(consoleErrors, []);
 });

@@ -88,12 +88,17 @@ void SdlInputSource::Handle(const SDL_Event& e, Input& input, World& world) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) {
                 SDL_GL_GetDrawableSize(window_, &pw, &ph);
                 screen.SetSize(pw, ph);
-            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                       e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                // Hidden: a page going to the background (or a window hidden) is a pause too.
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 input.PostApplicationPause(true);
-            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                       e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                input.PostApplicationPause(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                // A page going to the background (or a window hidden) is a pause too; shown
+                // again, a resume. A window's first showing resumes nothing.
+                hidden_ = true;
+                input.PostApplicationPause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN && hidden_) {
+                hidden_ = false;
                 input.PostApplicationPause(false);
             }
             break;
