@@ -8,13 +8,13 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene_builder.hpp"
 #include "engine/core/world.hpp"
+#include "game/levels/level_builder.hpp"
 #include "game/localisation/localisation_check.hpp"
-#include "level_builder.hpp"
 
 namespace app {
 
-int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& registry,
-                engine::Project project) {
+ExitCode CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& registry,
+                     engine::Project project) {
     engine::WorldOptions options;
     options.assetsRoot = assetsDir;
     engine::World world(registry, std::move(project), options);
@@ -62,7 +62,7 @@ int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& 
     }
     std::printf("assets check: %zu files, %d bad, %d text problems\n", files.size(), failures,
                 textProblems);
-    return failures || textProblems ? 1 : 0;
+    return failures || textProblems ? ExitCode::Failed : ExitCode::Ok;
 }
 
 }  // namespace app

@@ -15,7 +15,7 @@
 
 #include <glm/glm.hpp>
 
-#include "level_builder.hpp"
+#include "game/levels/level_builder.hpp"
 
 namespace {
 

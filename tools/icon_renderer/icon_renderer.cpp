@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "app/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/project.hpp"
 #include "engine/core/world.hpp"
@@ -28,6 +27,7 @@
 #include "engine/render/window.hpp"
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
+#include "game/types/register_game_types.hpp"
 
 #ifndef SPRINGSHOT_ASSETS_DIR
 #define SPRINGSHOT_ASSETS_DIR "assets"
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Registry registry;
-    app::RegisterAllTypes(registry);
+    RegisterGameTypes(registry);
     engine::Project project;
     try {
         project = engine::Project::Load(assets / "project.json");

@@ -92,6 +92,14 @@ void SdlInputSource::Handle(const SDL_Event& e, Input& input, World& world) {
                 input.PostApplicationPause(true);
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 input.PostApplicationPause(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                // A page going to the background (or a window hidden) is a pause too; shown
+                // again, a resume. A window's first showing resumes nothing.
+                hidden_ = true;
+                input.PostApplicationPause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN && hidden_) {
+                hidden_ = false;
+                input.PostApplicationPause(false);
             }
             break;
         // A phone's app going to the background and coming back.

@@ -28,6 +28,7 @@ private:
 
     SDL_Window* window_;
     std::vector<long long> fingers_;  // SDL finger id of touch i + 1; 0 when free
+    bool hidden_ = false;             // hidden since it was last shown
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/render/gl_renderer.hpp"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
+#include "gl_api.hpp"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "engine/render/gl_renderer.hpp"
 
-#include <epoxy/gl.h>
+#include "gl_api.hpp"
 
 #include <algorithm>
 #include <cstring>
