@@ -4,7 +4,10 @@
 // replaced after the win, the level list's number and pass, and the level-start counter.
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <cstdint>
+#include <limits>
 
 #include <filesystem>
 #include <fstream>
@@ -408,6 +411,19 @@ TEST_F(GameControllerTest, TheLevelListGivesNumberAndPassAndTheNextLevelFollowsT
     EXPECT_EQ(Record().levelId, 6);
     StartApp();  // what was saved is what the next start reads
     EXPECT_EQ(Record().levelId, 6);
+}
+
+// A record at the top of the counters' range plays on without wrapping round to negative.
+TEST_F(GameControllerTest, CountersAtTheirLargestValueStayThereThroughAStartAndAWin) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    UserPreferences::instance()->playerData.levelId = kMax;
+    UserPreferences::instance()->playerData.levelCount = kMax;
+    GameController& controller = Play("scenes/level2.json");
+    EXPECT_EQ(controller.levelCount, kMax);
+    EXPECT_EQ(controller.levelId, kMax);
+    GameActions::OnFinishEnter.Raise(Player());
+    EXPECT_EQ(Record().levelId, kMax);
+    EXPECT_EQ(Record().levelCount, kMax);
 }
 
 TEST_F(GameControllerTest, ContinuingFromTheCompletedScreenLoadsTheNextLevel) {
