@@ -42,6 +42,8 @@ public:
 private:
     struct Transfer;
     void Finish(Transfer& t, int curlCode);
+    // Sends the transfer on to where its answer redirects it, when it may go there.
+    bool FollowRedirect(Transfer& t);
     // A recorded run's answers instead of the network's.
     void FinishFromRecord();
 
