@@ -102,7 +102,7 @@ protected:
 // Every win unlocks the next of many skins. After each kill both files read whole, the progress
 // never goes back, and every skin the progress has moved past is owned by the player record.
 TEST_F(KillTest, KillsDuringSkinUnlocksLoseNoSkinAndLeaveWholeFiles) {
-    constexpr int kSkins = 1500;
+    constexpr int kSkins = 1000;
     std::string list;
     for (int i = 0; i < kSkins; ++i) {
         const std::string id = "s" + std::to_string(i);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/core/log.hpp"
@@ -53,11 +54,15 @@ void SkinsUnlocker::LoadProgress() {
 void SkinsUnlocker::KeepKnownSkins(UnlockProgressData& data) const {
     if (!skinsLibrary) return;
     // Each list keeps the first mention of each skin the library has, so neither outgrows the
-    // library however many names the file lists.
+    // library however many names the file lists; one look-up a name.
+    std::unordered_set<std::string_view> known;
+    for (const auto& skin : skinsLibrary->Skins()) {
+        if (skin) known.insert(skin->ID());
+    }
     const auto keep = [&](std::vector<std::string>& ids) {
         std::unordered_set<std::string> seen;
         std::erase_if(ids, [&](const std::string& id) {
-            return !skinsLibrary->Find(id) || !seen.insert(id).second;
+            return !known.contains(id) || !seen.insert(id).second;
         });
     };
     keep(data.skinsOrder);
