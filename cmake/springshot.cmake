@@ -169,5 +169,15 @@ function(springshot_tests name)
   set_target_properties(${name} PROPERTIES SPRINGSHOT_TESTS TRUE)
   springshot_precompiled_headers(${name})
   springshot_test_launcher(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(SPRINGSHOT_PLATFORM STREQUAL "web")
+    # One test per suite, the program run by Node on the machine's own files.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+                        -sPTHREAD_POOL_SIZE=8)
+    add_test(NAME ${name} COMMAND node --no-experimental-fetch $<TARGET_FILE:${name}>
+                                  --gtest_filter=${SPRINGSHOT_WEB_TEST_FILTER}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

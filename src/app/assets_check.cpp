@@ -31,8 +31,8 @@ bool IsPicture(const std::filesystem::path& file) {
 
 }  // namespace
 
-int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& registry,
-                engine::Project project) {
+ExitCode CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& registry,
+                     engine::Project project) {
     engine::WorldOptions options;
     options.assetsRoot = assetsDir;
     engine::World world(registry, std::move(project), options);
@@ -93,7 +93,7 @@ int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& 
         fail(problem, problem);
     std::printf("assets check: %zu files, %zu pictures, %d bad, %d text problems\n", files.size(),
                 pictures.size(), failures, textProblems);
-    return failures || textProblems ? 1 : 0;
+    return failures || textProblems ? ExitCode::Failed : ExitCode::Ok;
 }
 
 }  // namespace app

@@ -99,9 +99,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        return {std::nullopt, 0, cli.help()};
+        return {std::nullopt, ExitCode::Ok, cli.help()};
     } catch (const CLI::ParseError& e) {
-        return {std::nullopt, 2, std::string(e.what()) + "\n\n" + cli.help()};
+        return {std::nullopt, ExitCode::BadInput, std::string(e.what()) + "\n\n" + cli.help()};
     }
     if (check->parsed()) o.command = Command::AssetsCheck;
     if (show->parsed()) o.command = Command::SavesShow;
@@ -109,7 +109,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (framesOption->count()) {
         long n = 0;
         if (!WholeNumber(frames, n) || n < 0) {
-            return {std::nullopt, 2,
+            return {std::nullopt, ExitCode::BadInput,
                     "--frames takes a whole number of frames, 0 or more\n\n" + cli.help()};
         }
         o.frames = n;
@@ -117,16 +117,19 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (seedOption->count()) {
         std::uint64_t n = 0;
         if (!WholeNumber(seed, n)) {
-            return {std::nullopt, 2,
+            return {std::nullopt, ExitCode::BadInput,
                     "--seed takes a whole number from 0 to 18446744073709551615\n\n" + cli.help()};
         }
         o.seed = n;
     }
     if (levelsOption->count()) {
-        if (levels < 1) return {std::nullopt, 2, "--levels must be 1 or more\n\n" + cli.help()};
-        if (!o.autoplay) return {std::nullopt, 2, "--levels needs --autoplay\n\n" + cli.help()};
+        if (levels < 1)
+            return {std::nullopt, ExitCode::BadInput,
+                    "--levels must be 1 or more\n\n" + cli.help()};
+        if (!o.autoplay)
+            return {std::nullopt, ExitCode::BadInput, "--levels needs --autoplay\n\n" + cli.help()};
         if (o.autoplayStay)
-            return {std::nullopt, 2,
+            return {std::nullopt, ExitCode::BadInput,
                     "--levels moves on after each win: no --autoplay-stay\n\n" + cli.help()};
         o.levels = levels;
     }
@@ -135,7 +138,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         char x = 0, rest = 0;
         if (std::sscanf(windowSize.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' ||
             w < 64 || h < 64 || w > 8192 || h > 8192) {
-            return {std::nullopt, 2,
+            return {std::nullopt, ExitCode::BadInput,
                     "--window-size takes WIDTHxHEIGHT, each 64 to 8192 pixels\n\n" + cli.help()};
         }
         o.windowSize = std::pair{w, h};
@@ -145,33 +148,33 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         for (auto* taken : {seedOption, levelsOption, windowSizeOption}) {
             if (taken->count())
                 return {
-                    std::nullopt, 2,
+                    std::nullopt, ExitCode::BadInput,
                     taken->get_name() + " comes from the recording with --replay\n\n" + cli.help()};
         }
         if (o.autoplay || !o.scene.empty() || !o.language.empty() || o.device != "desktop")
-            return {std::nullopt, 2,
+            return {std::nullopt, ExitCode::BadInput,
                     "--replay takes the scene, device, language and input from the recording\n\n" +
                         cli.help()};
         // Nobody plays a replay: it runs without a window, drawn only for a screenshot.
         if (o.mode == Mode::Windowed)
             o.mode = o.screenshot.empty() ? Mode::Headless : Mode::Offscreen;
         if (!o.screenshot.empty() && o.mode == Mode::Headless)
-            return {std::nullopt, 2,
+            return {std::nullopt, ExitCode::BadInput,
                     "--screenshot needs a rendered frame: use --offscreen\n\n" + cli.help()};
-        return {o, 0, {}};
+        return {o, ExitCode::Ok, {}};
     }
     if (o.command == Command::Play && o.mode == Mode::Headless && !o.frames && !o.levels) {
-        return {std::nullopt, 2, "--headless needs --frames N\n\n" + cli.help()};
+        return {std::nullopt, ExitCode::BadInput, "--headless needs --frames N\n\n" + cli.help()};
     }
     if (o.command == Command::Play && o.mode == Mode::Offscreen && !o.frames && !o.levels) {
-        return {std::nullopt, 2, "--offscreen needs --frames N\n\n" + cli.help()};
+        return {std::nullopt, ExitCode::BadInput, "--offscreen needs --frames N\n\n" + cli.help()};
     }
     if (!o.screenshot.empty() && o.mode == Mode::Headless) {
         return {
-            std::nullopt, 2,
+            std::nullopt, ExitCode::BadInput,
             "--screenshot needs a rendered frame: use --offscreen or a window\n\n" + cli.help()};
     }
-    return {o, 0, {}};
+    return {o, ExitCode::Ok, {}};
 }
 
 }  // namespace app

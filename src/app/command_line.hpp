@@ -1,10 +1,12 @@
 #pragma once
-// The game's command line. Wrong arguments give a usage message and exit code 2.
+// The game's command line. Wrong arguments give a usage message and ExitCode::BadInput.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "app/exit_code.hpp"
 
 namespace app {
 
@@ -43,7 +45,7 @@ struct Options {
 
 struct ParseResult {
     std::optional<Options> options;  // empty: exit with `exitCode` after printing `message`
-    int exitCode = 0;
+    ExitCode exitCode = ExitCode::Ok;
     std::string message;
 };
 

@@ -57,11 +57,11 @@ void LevelsRun::Observe(engine::World& world) {
         reported_ = true;
         ++won_;
         Write(true, lastRealTime_ - controller->startTime);
-        if (won_ >= levels_) exitCode_ = 0;
+        if (won_ >= levels_) exitCode_ = ExitCode::Ok;
     } else if (lastGameTime_ - startGameTime_ > limit_) {
         reported_ = true;
         Write(false, lastRealTime_ - controller->startTime);
-        exitCode_ = 1;
+        exitCode_ = ExitCode::Failed;
     }
 }
 
@@ -69,7 +69,7 @@ void LevelsRun::Stop() {
     if (done()) return;
     GameController* controller = controller_.get();
     if (controller && !reported_) Write(false, lastRealTime_ - controller->startTime);
-    exitCode_ = 1;
+    exitCode_ = ExitCode::Failed;
 }
 
 void LevelsRun::Write(bool won, double seconds) {

@@ -10,6 +10,9 @@
 // racing when the frames run out, writes its line with "won": false and ends the run (exit 1).
 
 #include <cstdio>
+#include <optional>
+
+#include "app/exit_code.hpp"
 
 #include "engine/core/object.hpp"
 
@@ -33,8 +36,8 @@ public:
     // The frames ran out.
     void Stop();
 
-    bool done() const { return exitCode_ >= 0; }
-    int exitCode() const { return exitCode_ < 0 ? 0 : exitCode_; }
+    bool done() const { return exitCode_.has_value(); }
+    ExitCode exitCode() const { return exitCode_.value_or(ExitCode::Ok); }
     int won() const { return won_; }
 
 private:
@@ -45,7 +48,7 @@ private:
     const float limit_;
     std::FILE* const out_;
     int won_ = 0;
-    int exitCode_ = -1;
+    std::optional<ExitCode> exitCode_;
 
     // The level under way.
     engine::Ref<GameController> controller_;

@@ -6,8 +6,8 @@
 int main(int argc, char** argv) {
     const app::ParseResult parsed = app::ParseCommandLine(argc, argv);
     if (!parsed.options) {
-        std::fputs(parsed.message.c_str(), parsed.exitCode == 0 ? stdout : stderr);
-        return parsed.exitCode;
+        std::fputs(parsed.message.c_str(), parsed.exitCode == app::ExitCode::Ok ? stdout : stderr);
+        return app::ToInt(parsed.exitCode);
     }
-    return app::Run(*parsed.options);
+    return app::ToInt(app::Run(*parsed.options));
 }

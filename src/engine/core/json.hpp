@@ -202,8 +202,14 @@ struct OrderedMembers : std::vector<std::pair<Key, T>> {
     static constexpr size_type kIndexFrom = 16;
     template <class K>
     static std::uint32_t HashOf(const K& key) noexcept {
-        const std::size_t h = std::hash<std::string_view>{}(std::string_view(key));
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
+        return Fold(std::hash<std::string_view>{}(std::string_view(key)));
+    }
+    // A hash word of either width in four bytes. The shift is done on 64 bits: size_t is 32 bits
+    // on wasm and on 32-bit phones, where shifting it by 32 is undefined and lost the hash.
+    template <class Word>
+    static constexpr std::uint32_t Fold(Word h) noexcept {
+        const std::uint64_t wide = h;
+        return static_cast<std::uint32_t>(wide ^ (wide >> 32));
     }
 
 private:

@@ -1,8 +1,9 @@
 #pragma once
-// HTTP transfers on libcurl's multi interface, advanced once a frame from the main loop: Send
-// returns at once, and each frame the client moves every transfer on without waiting, so no
-// transfer ever stalls a frame and no thread is started per request. A routine waits on a
-// transfer with `co_await engine::WaitUntil{[r] { return r->done(); }}`.
+// HTTP transfers (libcurl's multi interface on the desktop, the browser's fetch on the web),
+// advanced once a frame from the main loop: Send returns at once, and each frame the client moves
+// every transfer on without waiting, so no transfer ever stalls a frame and no thread is started
+// per request. A routine waits on a transfer with `co_await engine::WaitUntil{[r] { return
+// r->done(); }}`.
 
 #include <map>
 #include <memory>
@@ -40,10 +41,15 @@ public:
     static constexpr const char* kEventKind = "web";
 
 private:
+    // The platform's transport (libcurl on the desktop, the browser's fetch on the web).
     struct Transfer;
-    void Finish(Transfer& t, int curlCode);
-    // Sends the transfer on to where its answer redirects it, when it may go there.
+    void Start(long number, std::shared_ptr<WebRequest> request);
+    void Advance();
+    void Finish(Transfer& t, int code);
+    // Sends a finished transfer on to where its answer redirects it, when it may go there.
     bool FollowRedirect(Transfer& t);
+    // Every finished transfer: written down when the run is recorded.
+    void Finished(long number, const WebRequest& request);
     // A recorded run's answers instead of the network's.
     void FinishFromRecord();
 
@@ -51,7 +57,7 @@ private:
     long sent_ = 0;  // transfers asked for so far; the number names each in a recorded run
     std::map<long, std::weak_ptr<WebRequest>> replayed_;
 
-    void* multi_ = nullptr;  // CURLM
+    [[maybe_unused]] void* multi_ = nullptr;  // CURLM on the desktop
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 

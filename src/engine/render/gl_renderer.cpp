@@ -1,8 +1,8 @@
 #include "engine/render/gl_renderer.hpp"
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include "gl_api.hpp"
 
 #include <algorithm>
 #include <cmath>

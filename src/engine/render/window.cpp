@@ -1,7 +1,7 @@
 #include "engine/render/window.hpp"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "gl_api.hpp"
 
 #include <cstring>
 
@@ -59,7 +59,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     // A desktop GL context would take ES shaders only by luck; ask for ES 3 or nothing.
-    if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
+    if (!gl::IsEs3()) {
         error = "the GL context is not OpenGL ES 3.0 or later";
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(w);

@@ -1,4 +1,5 @@
 #include "game/progress/save_file.hpp"
+#include "game/progress/save_folder_sync.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,13 +44,6 @@ void WriteAll(int fd, std::string_view content, const std::filesystem::path& pat
         p += n;
         left -= static_cast<size_t>(n);
     }
-}
-
-// The rename itself lives in the folder: flushing the folder makes it last through a power loss.
-void SyncFolder(const std::filesystem::path& folder) {
-    Descriptor dir{
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd >= 0) ::fsync(dir.fd);
 }
 
 // The file a write goes through: "<name>.tmp", held with a lock while this write uses it, so a
@@ -148,7 +142,7 @@ void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
         ::unlink(tmp.c_str());
         throw;
     }
-    SyncFolder(folder);
+    SyncSaveFolder(folder);
 }
 
 std::filesystem::path SaveFile::KeepDamaged(const std::filesystem::path& path) {
@@ -174,7 +168,7 @@ std::filesystem::path SaveFile::KeepDamaged(const std::filesystem::path& path) {
             if (!content || there != content) continue;
         }
         if (::rename(path.c_str(), kept.c_str()) != 0) Fail(errno, "cannot move aside", path);
-        SyncFolder(path.parent_path());
+        SyncSaveFolder(path.parent_path());
         return kept;
     }
 }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,25 @@ TEST(JsonObjectTest, LookupsAndErasuresKeepTheWrittenOrderAtEverySize) {
         EXPECT_FALSE(j.contains(expected.front()));
         j["k0"] = 1;
         EXPECT_EQ(j.at("k0"), 1);
+    }
+}
+
+// The index keeps four bytes of each key's hash, from a 64-bit hash here and a 32-bit one on wasm
+// and 32-bit phones: a 32-bit word keeps all its bits, a 64-bit one mixes its halves.
+TEST(JsonObjectTest, AHashWordOfEitherWidthKeepsItsBits) {
+    using Members = engine::Json::object_t;
+    struct Case {
+        std::uint64_t word;
+        bool narrow;
+        std::uint32_t folded;
+    };
+    for (const Case& c :
+         {Case{0x9e3779b9u, true, 0x9e3779b9u}, Case{0x00000001u, true, 0x00000001u},
+          Case{0x0000000100000000ull, false, 0x00000001u},
+          Case{0x9e3779b97f4a7c15ull, false, 0x9e3779b9u ^ 0x7f4a7c15u}}) {
+        const std::uint32_t folded =
+            c.narrow ? Members::Fold(static_cast<std::uint32_t>(c.word)) : Members::Fold(c.word);
+        EXPECT_EQ(folded, c.folded) << std::hex << c.word;
     }
 }
 

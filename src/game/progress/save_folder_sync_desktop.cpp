@@ -1,0 +1,13 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "game/progress/save_folder_sync.hpp"
+
+// The rename itself lives in the folder: flushing the folder makes it last through a power loss.
+void SyncSaveFolder(const std::filesystem::path& folder) {
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
+}
