@@ -181,3 +181,23 @@ function(springshot_tests name)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   endif()
 endfunction()
+
+# springshot_embed_text(TARGET HEADER NAMESPACE FILES...): the text files become constants in a
+# header made at build time (cmake/embed_text.cmake), which TARGET's sources include as HEADER.
+function(springshot_embed_text target header namespace)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${header})
+  set(inputs "")
+  foreach(f IN LISTS ARGN)
+    list(APPEND inputs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  list(JOIN inputs "|" joined)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${out} -DNAMESPACE=${namespace} -DROOT=${CMAKE_SOURCE_DIR}
+            "-DINPUTS=${joined}" -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+    COMMENT "Embedding ${header}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/embedded)
+endfunction()

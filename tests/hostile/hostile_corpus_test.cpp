@@ -78,8 +78,7 @@ protected:
                  scratch_.Write("scenes/hostile.json", text);
                  engine::World world(registry_, engine::Project{},
                                      engine::WorldOptions{.assetsRoot = root});
-                 const auto error = world.LoadScene("scenes/hostile.json");
-                 return error ? std::string(error->what()) : std::string();
+                 return world.LoadScene("scenes/hostile.json").message();
              }},
             {"asset", "things/hostile.json",
              [this, root](const std::string& text) {

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     engine::Screen::Of(world).SetSize(drawable.x, drawable.y);
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
     auto* renderer = world.AddSystem(std::make_unique<engine::RenderSystem>(window.get()));
-    if (world.LoadScene(ICON_STAGE)) return 1;
+    if (!world.LoadScene(ICON_STAGE).ok()) return 1;
 
     auto library = world.assets().Load<SkinsLibrary>("skins/skins_library.json");
     auto* setter = world.FindObjectOfType<SkinSetter>();
