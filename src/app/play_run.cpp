@@ -225,7 +225,8 @@ ExitCode PlayRun::Start() {
     State& s = *s_;
     engine::World& world = *s.world;
     const std::string scene = o_.scene.empty() ? world.project().firstScene : o_.scene;
-    if (!world.LoadScene(scene).ok()) return ExitCode::BadInput;  // the loader logged the error line
+    if (!world.LoadScene(scene).ok())
+        return ExitCode::BadInput;  // the loader logged the error line
     // Only a window has someone to listen; headless and offscreen runs never open a device.
     if (o_.mode == Mode::Windowed) engine::Audio::Of(world).OpenDevice();
     GameSounds::instance();
