@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override { Write("assets/project.json", "{}"); }
+    void SetUp() override { Write("assets/project.json", R"({"scenes": []})"); }
 
     test::RunResult Run(std::vector<std::string> args) {
         args.insert(args.begin(), SPRINGSHOT_BINARY);
@@ -288,6 +288,29 @@ TEST_F(Cli, AnEmptyLogDoesNotReplaceThePreviousOne) {
     EXPECT_EQ(testsupport::Read(fs::path(DataDir()) / "springshot.prev.log"), "the run before\n");
 }
 
+// Release settings given on the command line stand in for the assets folder's: nothing asks
+// for the file they replace, and their own errors name them.
+TEST_F(Cli, ReleaseSettingsFromTheCommandLineAreTheOnesNamed) {
+    const fs::path assets = dir_ / "assets";
+    fs::remove_all(assets);
+    fs::copy(SPRINGSHOT_ASSETS, assets, fs::copy_options::recursive);
+    const fs::path settings = dir_ / "mine.json";
+    fs::rename(assets / "settings" / "release.json", settings);
+    const std::vector<std::string> run = {"--headless", "--frames",      "120",
+                                          "--assets",   assets.string(), "--data-dir",
+                                          DataDir(),    "--settings",    settings.string()};
+    test::RunResult r = Run(run);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("settings/release.json"), std::string::npos) << r.err;
+
+    Write("mine.json", R"({"type": "ReleaseSettings", "SdkKey": 86})");
+    r = Run(run);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(settings.string() + ": /SdkKey: expected a string"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--no-such-option"},
@@ -391,6 +414,35 @@ TEST_F(Cli, AssetsCheckPassesOnTheShippedAssetsAndFailsOnABadOne) {
         << r.err;
 }
 
+// A bad material that many templates use is one bad file, named once; every picture is decoded,
+// and a damaged or oversized one is a bad file too.
+TEST_F(Cli, AssetsCheckNamesEachBadFileOnceAndDecodesEveryPicture) {
+    const fs::path assets = dir_ / "assets";
+    fs::remove_all(assets);
+    fs::copy(SPRINGSHOT_ASSETS, assets, fs::copy_options::recursive);
+    Write("assets/materials/arch_post.json", R"({"type": "Material", "color": [1, 2)");
+    const fs::path corpus = fs::path(SPRINGSHOT_SOURCE_DIR) / "tests/hostile/corpus/pictures";
+    std::vector<std::string> pictures;
+    for (const auto& e : fs::directory_iterator(corpus)) {
+        fs::copy(e.path(), assets / "textures" / e.path().filename());
+        pictures.push_back("textures/" + e.path().filename().string());
+    }
+    const test::RunResult r =
+        Run({"--assets", assets.string(), "--data-dir", DataDir(), "assets", "check"});
+    EXPECT_EQ(r.exitCode, 1);
+    const auto lines = [&](const std::string& part) {
+        size_t n = 0;
+        std::istringstream in(r.err);
+        for (std::string line; std::getline(in, line);)
+            n += line.find(part) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(lines("materials/arch_post.json"), 1u) << r.err;
+    for (const std::string& picture : pictures)
+        EXPECT_EQ(lines(picture), 1u) << picture << "\n" << r.err;
+    EXPECT_NE(r.out.find(std::to_string(pictures.size() + 1) + " bad"), std::string::npos) << r.out;
+}
+
 // --language picks the menu's document; a code without a document of its own reads English.
 TEST_F(Cli, TheMenuTextsFollowTheLanguageAndFallBackToEnglish) {
     const std::pair<const char*, const char*> cases[] = {
@@ -436,13 +488,25 @@ TEST_F(Cli, AssetsCheckNamesTextsALanguageLacks) {
     EXPECT_NE(r.out.find("0 bad, 3 text problems"), std::string::npos) << r.out;
 }
 
-TEST_F(Cli, ABadProjectFileExitsTwo) {
-    Write("assets/project.json", R"({"fixedDeltaTime": "fast"})");
-    const test::RunResult r = Run({"--headless", "--frames", "1", "--assets",
-                                   (dir_ / "assets").string(), "--data-dir", DataDir()});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("project.json: /fixedDeltaTime: expected a number"), std::string::npos)
-        << r.err;
+TEST_F(Cli, ABadProjectFileExitsTwoWithOneLineNamingIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"fixedDeltaTime": "fast"})", "project.json: /fixedDeltaTime: expected a number"},
+        {"{}", "project.json: /: an empty project"},
+    };
+    for (const auto& [text, expected] : cases) {
+        Write("assets/project.json", text);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"--headless", "--frames", "1"},
+              std::vector<std::string>{"assets", "check"}}) {
+            std::vector<std::string> args = {"--assets", (dir_ / "assets").string(), "--data-dir",
+                                             DataDir()};
+            args.insert(args.end(), command.begin(), command.end());
+            const test::RunResult r = Run(args);
+            EXPECT_EQ(r.exitCode, 2) << text;
+            EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
 }
 
 // ---- saves show

@@ -212,6 +212,11 @@ Json ParseJson(std::string_view text, const JsonLimits& limits) {
         throw JsonError("",
                         "larger than the limit of " + std::to_string(limits.maxBytes) + " bytes");
     }
+    // The JSON library takes a NUL byte for the end of the text, so a document followed by a
+    // NUL and anything at all would read as valid. No JSON text holds a NUL byte anywhere.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        throw JsonError("", "not valid JSON: a NUL byte at offset " + std::to_string(nul));
+    }
     Builder builder(limits);
     try {
         Json::sax_parse(text.begin(), text.end(), &builder);

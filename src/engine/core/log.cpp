@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -41,6 +42,43 @@ std::shared_ptr<spdlog::logger>& Logger() {
     }();
     return logger;
 }
+
+// The log file, which never stops the game: a line that cannot be written (a full disk, a
+// removed card) is dropped, and the first such loss is said once on standard error.
+class DroppingFileSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    explicit DroppingFileSink(const std::filesystem::path& file)
+        : file_(file.string(), true), name_(file.string()) {}
+    void set_file_pattern(const std::string& pattern) { file_.set_pattern(pattern); }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        try {
+            file_.log(msg);
+        } catch (const std::exception& e) {
+            Dropped(e);
+        }
+    }
+    void flush_() override {
+        try {
+            file_.flush();
+        } catch (const std::exception& e) {
+            Dropped(e);
+        }
+    }
+
+private:
+    void Dropped(const std::exception& e) {
+        if (said_) return;
+        said_ = true;
+        std::fprintf(stderr, "[warning] the log %s cannot be written (%s); its lines are dropped\n",
+                     name_.c_str(), e.what());
+    }
+
+    spdlog::sinks::basic_file_sink_st file_;
+    std::string name_;
+    bool said_ = false;
+};
 
 // Writes the file's buffered lines out once a second, so that a crash or a kill loses at most
 // the last second; warnings and errors are written at once by the logger itself.
@@ -97,11 +135,12 @@ void Init(const std::filesystem::path& storageDir, Level consoleLevel) {
         const auto current = storageDir / "springshot.log";
         // An empty log (a run that said nothing) does not push out the one before it.
         std::error_code ec;
-        if (std::filesystem::exists(current, ec) && std::filesystem::file_size(current, ec) > 0) {
+        if (std::filesystem::is_regular_file(current, ec) &&
+            std::filesystem::file_size(current, ec) > 0) {
             std::filesystem::rename(current, storageDir / "springshot.prev.log", ec);
         }
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(current.string(), true);
-        file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        auto file = std::make_shared<DroppingFileSink>(current);
+        file->set_file_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         file->set_level(std::min(spdlog::level::info, ToSpd(consoleLevel)));
         sinks.push_back(file);
         Flusher().Watch(file);
@@ -125,8 +164,32 @@ bool ParseLevel(std::string_view text, Level& out) {
     return true;
 }
 
+namespace {
+
+// Control bytes from outside (a NUL in a key, an escape sequence) would cut a line short or
+// play tricks with the terminal: they are written as \u00XX. Line breaks and tabs stay.
+bool Plain(unsigned char c) {
+    return (c >= 0x20 && c != 0x7f) || c == '\n' || c == '\t';
+}
+
+}  // namespace
+
 void Write(Level level, std::string_view message) {
-    Logger()->log(ToSpd(level), "{}", message);
+    if (std::all_of(message.begin(), message.end(),
+                    [](char c) { return Plain(static_cast<unsigned char>(c)); })) {
+        Logger()->log(ToSpd(level), "{}", message);
+        return;
+    }
+    std::string escaped;
+    escaped.reserve(message.size() + 16);
+    for (char c : message) {
+        if (Plain(static_cast<unsigned char>(c))) {
+            escaped += c;
+        } else {
+            escaped += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+        }
+    }
+    Logger()->log(ToSpd(level), "{}", escaped);
 }
 
 struct Capture::Sink : spdlog::sinks::base_sink<std::mutex> {

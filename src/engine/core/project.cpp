@@ -85,6 +85,9 @@ Project Project::Load(const std::filesystem::path& path) {
     const std::string file = path.filename().string();
     const Json j = AssetDatabase::ReadJsonFile(path, file);
     if (!j.is_object()) Fail(file, "", "expected an object");
+    // Every setting has a default, but a project of none at all is a file emptied by accident:
+    // said here once, rather than as every layer and scene it lacks.
+    if (j.empty()) Fail(file, "", "an empty project: it names no layers, tags or scenes");
     Project p;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string key = it.key();
@@ -149,6 +152,20 @@ Project Project::Load(const std::filesystem::path& path) {
                 } else if (l.key() == "maxItems") {
                     p.fileLimits.maxItems =
                         static_cast<std::size_t>(Whole(file, limitAt, l.value(), 64, 1ll << 28));
+                } else {
+                    Fail(file, limitAt, "unknown limit \"" + l.key() + "\"");
+                }
+            }
+        } else if (key == "pictureLimits") {
+            if (!v.is_object()) Fail(file, at, "expected an object");
+            for (auto l = v.begin(); l != v.end(); ++l) {
+                const std::string limitAt = at + "/" + l.key();
+                if (l.key() == "maxBytes") {
+                    p.pictureLimits.maxBytes =
+                        static_cast<std::size_t>(Whole(file, limitAt, l.value(), 1024, 1ll << 31));
+                } else if (l.key() == "maxPixels") {
+                    p.pictureLimits.maxPixels =
+                        static_cast<std::size_t>(Whole(file, limitAt, l.value(), 1, 1ll << 28));
                 } else {
                     Fail(file, limitAt, "unknown limit \"" + l.key() + "\"");
                 }

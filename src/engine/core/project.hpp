@@ -10,6 +10,7 @@
 
 #include "engine/core/collision_matrix.hpp"
 #include "engine/core/json.hpp"
+#include "engine/core/picture_limits.hpp"
 #include "engine/math/mathf.hpp"
 
 namespace engine {
@@ -25,6 +26,7 @@ struct Project {
     std::vector<std::string> scenes;
     std::string firstScene;
     JsonLimits fileLimits;
+    PictureLimits pictureLimits;
 
     Project();
     // Throws LoadError naming the file and the JSON pointer.

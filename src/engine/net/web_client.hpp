@@ -46,6 +46,8 @@ private:
     void Start(long number, std::shared_ptr<WebRequest> request);
     void Advance();
     void Finish(Transfer& t, int code);
+    // Sends a finished transfer on to where its answer redirects it, when it may go there.
+    bool FollowRedirect(Transfer& t);
     // Every finished transfer: written down when the run is recorded.
     void Finished(long number, const WebRequest& request);
     // A recorded run's answers instead of the network's.

@@ -23,6 +23,10 @@ public:
     float timeoutSeconds = 0.0f;
     // Bodies above this are cut off and the transfer fails with TooLarge.
     size_t maxResponseBytes = 8u << 20;
+    // Where redirects may lead: anywhere on http(s), only to the host asked (on http or https),
+    // or nowhere. One not followed fails the transfer; those followed share its time limit.
+    enum class Redirects { Any, SameHost, None };
+    Redirects redirects = Redirects::Any;
 
     bool done() const { return done_; }
     Error error() const { return error_; }

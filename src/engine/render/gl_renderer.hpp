@@ -41,6 +41,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
+    // What a texture file may hold; a larger one is drawn white, with one error.
+    void SetPictureLimits(const PictureLimits& limits) { pictureLimits_ = limits; }
+
     // False when the shaders did not build (logged); nothing is drawn then.
     bool ok() const { return meshOk_ && dynamicProgram_ != 0; }
 
@@ -109,6 +112,7 @@ private:
     void Sweep();
 
     std::filesystem::path assetsRoot_;
+    PictureLimits pictureLimits_;
     std::array<MeshProgram, kMeshVariants> meshPrograms_{};
     bool meshOk_ = true;
     const MeshProgram* mesh_ = nullptr;  // the variant in use

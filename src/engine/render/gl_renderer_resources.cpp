@@ -130,7 +130,7 @@ unsigned GlRenderer::TextureFor(const std::string& path) {
     if (normalized.empty()) {
         log::Error("texture \"{}\" is not a path inside the assets folder; drawn white", path);
     } else {
-        const Image img = Image::Load(assetsRoot_ / normalized, error);
+        const Image img = Image::Load(assetsRoot_ / normalized, pictureLimits_, error);
         if (img.empty()) {
             log::Error("texture {}; drawn white", error);
         } else {

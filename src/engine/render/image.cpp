@@ -3,15 +3,73 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
+#include "engine/core/json.hpp"
+
 namespace engine {
+
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t BigEndian(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// The PNG checksum (ISO 3309) over a chunk's type and data.
+std::uint32_t Crc32(const std::uint8_t* p, size_t n) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xffffffffu;
+    for (size_t i = 0; i < n; ++i)
+        c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+// stb_image reads past damaged checksums and stops before the end; a PNG is whole only when
+// every chunk's checksum holds, up to its end chunk. "" when it is, else what is wrong.
+std::string PngDamage(const std::uint8_t* data, size_t size) {
+    size_t at = sizeof kPngSignature;
+    while (size - at >= 12) {
+        const std::uint32_t length = BigEndian(data + at);
+        if (length > size - at - 12) return "a chunk runs past the end of the file";
+        if (Crc32(data + at + 4, length + 4) != BigEndian(data + at + 8 + length))
+            return "a chunk's checksum does not match";
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return "";
+        at += 12 + length;
+    }
+    return "the file ends before its last chunk";
+}
+
+}  // namespace
 
 Image Image::Decode(const std::uint8_t* data, size_t size, std::string& error) {
     Image img;
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        error = "picture too large";
+        return img;
+    }
+    if (size >= sizeof kPngSignature &&
+        std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0) {
+        if (std::string damage = PngDamage(data, size); !damage.empty()) {
+            error = "a damaged PNG (" + damage + ")";
+            return img;
+        }
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
@@ -43,6 +101,21 @@ Image Image::Decode(const std::uint8_t* data, size_t size, size_t maxPixels, std
         return {};
     }
     return Decode(data, size, error);
+}
+
+Image Image::Load(const std::filesystem::path& file, const PictureLimits& limits,
+                  std::string& error) {
+    std::string bytes;
+    try {
+        bytes = ReadBoundedFile(file, limits.maxBytes);
+    } catch (const std::exception& e) {
+        error = file.string() + ": " + e.what();
+        return {};
+    }
+    Image img = Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                       limits.maxPixels, error);
+    if (img.empty()) error = file.string() + ": " + error;
+    return img;
 }
 
 Image Image::Load(const std::filesystem::path& file, std::string& error) {

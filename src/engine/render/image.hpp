@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/picture_limits.hpp"
+
 namespace engine {
 
 struct Image {
@@ -20,8 +22,13 @@ struct Image {
         return &rgba[(static_cast<size_t>(y) * width + x) * 4];
     }
 
-    // Empty, with the reason in `error`, when the file is missing or not a picture.
+    // Empty, with the reason in `error`, when the file is missing or not a picture. A PNG is
+    // a picture only when it is whole: every chunk's checksum holds.
     static Image Load(const std::filesystem::path& file, std::string& error);
+    // The same for a picture the game loads: refused, before it is decoded, over the limits.
+    // The reason names the file.
+    static Image Load(const std::filesystem::path& file, const PictureLimits& limits,
+                      std::string& error);
     static Image Decode(const std::uint8_t* data, size_t size, std::string& error);
     // The same, refusing before decoding a picture of more than `maxPixels` pixels, so that a
     // small file that claims a huge picture allocates nothing.

@@ -46,6 +46,7 @@ void RenderSystem::Render(World& world) {
     if (!gl_) {
         const DriverAllocations driver;
         gl_ = std::make_unique<GlRenderer>(world.options().assetsRoot);
+        gl_->SetPictureLimits(world.project().pictureLimits);
     }
     if (!labels.empty() && !fontTried_) LoadFont(world);
     {

@@ -17,7 +17,9 @@ sdk::ads::MediationSdk& MediationAdsController::Sdk() const {
 
 void MediationAdsController::Awake() {
     std::error_code ec;
-    if (!std::filesystem::exists(world().assets().FileOf(ReleaseSettings::kPath), ec)) {
+    // Settings the app loaded from elsewhere (--settings FILE) stand in for the assets' own.
+    if (!world().assets().IsLoaded(ReleaseSettings::kPath) &&
+        !std::filesystem::exists(world().assets().FileOf(ReleaseSettings::kPath), ec)) {
         engine::log::Error("no release settings ({}): adverts have no SDK key or unit ids",
                            ReleaseSettings::kPath);
         return;

@@ -54,6 +54,7 @@ std::shared_ptr<engine::net::WebRequest> LittleHttpNetworkRequester::CreateWebRe
     r->headers.emplace_back("Content-Type", "application/json");
     r->timeoutSeconds = kTimeoutSeconds;
     r->maxResponseBytes = Positive(maxResponseBytes);
+    r->redirects = engine::net::WebRequest::Redirects::SameHost;
     return r;
 }
 
@@ -105,6 +106,9 @@ engine::Routine LittleHttpNetworkRequester::DownloadSpriteRoutine(LittleRequest 
     auto web = std::make_shared<engine::net::WebRequest>();
     web->url = request.address;
     web->maxResponseBytes = Positive(maxPictureBytes);
+    // A stalled or dripping picture server must not hold the transfer for the whole run.
+    web->timeoutSeconds = kTimeoutSeconds;
+    web->redirects = engine::net::WebRequest::Redirects::SameHost;
     engine::net::WebClient::Of(world()).Send(web);
     co_await WhenDone(*web);
     std::shared_ptr<engine::Image> texture;

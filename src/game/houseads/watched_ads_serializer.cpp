@@ -21,7 +21,14 @@ void WatchedAdsSerializer::Awake() {
     try {
         visitedAds = FromJson(engine::AssetDatabase::ReadJsonFile(savePath, savePath), savePath);
     } catch (const engine::LoadError& e) {
-        engine::log::Debug("{}; the watched house adverts start empty", e.what());
+        // Kept aside like the other saves, so that the next click does not replace it.
+        std::string kept;
+        try {
+            kept = "; the file is kept as " + SaveFile::KeepDamaged(savePath).string();
+        } catch (const std::exception& moveError) {
+            kept = std::string("; it could not be moved aside: ") + moveError.what();
+        }
+        engine::log::Debug("{}; the watched house adverts start empty{}", e.what(), kept);
     }
 }
 

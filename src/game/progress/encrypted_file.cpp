@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/json.hpp"
 #include "game/progress/des.hpp"
 #include "game/progress/save_file.hpp"
 
@@ -27,9 +28,14 @@ bool EncryptedFile::FileExists(const ProgressSettings& settings, const std::stri
 }
 
 std::string EncryptedFile::ReadFile(const ProgressSettings& settings, const std::string& fileName) {
+    return ReadFile(settings, fileName, engine::JsonReadLimits().maxBytes);
+}
+
+std::string EncryptedFile::ReadFile(const ProgressSettings& settings, const std::string& fileName,
+                                    size_t maxBytes) {
     if (!FileExists(settings, fileName)) return "";
     return DES::DecryptFromBase64(
-        SaveFile::ReadAll(GetPath(settings, fileName)),
+        SaveFile::ReadAll(GetPath(settings, fileName), maxBytes),
         ProgressSettings::RequireKey(settings.encryptedFileKey, fileName.c_str()));
 }
 
@@ -47,6 +53,10 @@ bool EncryptedFile::FileExists(const std::string& fileName) {
 
 std::string EncryptedFile::ReadFile(const std::string& fileName) {
     return ReadFile(ProgressSettings::Current(), fileName);
+}
+
+std::string EncryptedFile::ReadFile(const std::string& fileName, size_t maxBytes) {
+    return ReadFile(ProgressSettings::Current(), fileName, maxBytes);
 }
 
 void EncryptedFile::WriteFile(const std::string& fileName, const std::string& content) {

@@ -4,6 +4,7 @@
 // file key. The plain forms use the running world's settings; the forms that take settings
 // serve tools that read another folder.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -23,12 +24,16 @@ public:
     // DesError for a file that cannot be deciphered, std::system_error for one that cannot be
     // read, and std::runtime_error when no key is set.
     static std::string ReadFile(const std::string& fileName);
+    // The same for a file of at most `maxBytes`: a larger one throws std::system_error.
+    static std::string ReadFile(const std::string& fileName, size_t maxBytes);
     // Replaces the whole file in one step (see save_file.hpp). Throws std::system_error, or
     // std::runtime_error when no storage folder or key is set.
     static void WriteFile(const std::string& fileName, const std::string& content);
 
     static bool FileExists(const ProgressSettings& settings, const std::string& fileName);
     static std::string ReadFile(const ProgressSettings& settings, const std::string& fileName);
+    static std::string ReadFile(const ProgressSettings& settings, const std::string& fileName,
+                                size_t maxBytes);
     static void WriteFile(const ProgressSettings& settings, const std::string& fileName,
                           const std::string& content);
     // Where the file lies: the storage folder, DEEP_PATH and the name, empty parts skipped.

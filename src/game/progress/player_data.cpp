@@ -1,6 +1,8 @@
 #include "game/progress/player_data.hpp"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "game/progress/skin_data.hpp"
 
@@ -19,4 +21,16 @@ void PlayerData::SkinsSaver::Equip(const SkinData& skin) {
 
 void PlayerData::SkinsSaver::Unlock(const SkinData& skin) {
     if (!IsUnlocked(skin)) unlockedSkinsProgress.push_back(skin.ID());
+}
+
+std::string PlayerData::OutOfRange() const {
+    for (const auto& [name, value] : {std::pair{"levelId", levelId}, {"levelCount", levelCount}}) {
+        if (value < 0)
+            return "/" + std::string(name) + ": " + std::to_string(value) + " is below 0";
+    }
+    return "";
+}
+
+std::int32_t PlayerData::CountUp(std::int32_t counter) {
+    return counter == std::numeric_limits<std::int32_t>::max() ? counter : counter + 1;
 }

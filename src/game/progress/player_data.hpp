@@ -52,6 +52,12 @@ public:
 
     bool operator==(const PlayerData&) const = default;
 
+    // The counters never go below zero: a record holding a negative one was not written by the
+    // game. The field and its value, or "" when every counter is in range.
+    std::string OutOfRange() const;
+    // One more, staying at the largest value rather than wrapping round to a negative one.
+    static std::int32_t CountUp(std::int32_t counter);
+
     template <class V>
     void Reflect(V& v) {
         v.Field("tutorialCompleted", tutorialCompleted);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/json.hpp"
@@ -106,10 +107,14 @@ std::vector<std::filesystem::path> SaveFile::RemoveStrayTemporaries(
 }
 
 std::string SaveFile::ReadAll(const std::filesystem::path& path) {
+    return ReadAll(path, engine::JsonReadLimits().maxBytes);
+}
+
+std::string SaveFile::ReadAll(const std::filesystem::path& path, size_t maxBytes) {
     // Only a regular file, and only as much as a save can hold: a FIFO or a link to a device
     // in the data folder must not hold up the start.
     try {
-        return engine::ReadBoundedFile(path, engine::JsonReadLimits().maxBytes);
+        return engine::ReadBoundedFile(path, maxBytes);
     } catch (const std::system_error&) {
         throw;
     } catch (const std::exception& e) {
@@ -141,16 +146,29 @@ void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
 }
 
 std::filesystem::path SaveFile::KeepDamaged(const std::filesystem::path& path) {
-    const std::string content = ReadAll(path);
+    // Moved, not copied: what cannot be read (too large, not a file at all) cannot be copied
+    // either, and must not stay where the next save replaces it.
+    std::optional<std::string> content;
+    try {
+        content = ReadAll(path);
+    } catch (const std::exception&) {
+    }
     for (int n = 1;; ++n) {
-        std::filesystem::path copy = path;
-        copy += n == 1 ? std::string(".damaged") : ".damaged." + std::to_string(n);
-        std::error_code ec;
-        if (!std::filesystem::exists(copy, ec)) {
-            if (ec) Fail(ec.value(), "cannot look for", copy);
-            WriteAtomically(copy, content);
-            return copy;
+        std::filesystem::path kept = path;
+        kept += n == 1 ? std::string(".damaged") : ".damaged." + std::to_string(n);
+        struct stat st {};
+        const bool free = ::lstat(kept.c_str(), &st) != 0;
+        if (free && errno != ENOENT) Fail(errno, "cannot look for", kept);
+        if (!free) {
+            std::optional<std::string> there;
+            try {
+                if (content) there = ReadAll(kept);
+            } catch (const std::exception&) {
+            }
+            if (!content || there != content) continue;
         }
-        if (ReadAll(copy) == content) return copy;
+        if (::rename(path.c_str(), kept.c_str()) != 0) Fail(errno, "cannot move aside", path);
+        SyncSaveFolder(path.parent_path());
+        return kept;
     }
 }

@@ -2,9 +2,10 @@
 // Whole-file reads and writes of the save files. A write never leaves a half-written save: the
 // new content goes to a temporary file beside the old one, is flushed to the disk, and then
 // renamed over it, so a crash or a power loss at any moment leaves either the old file or the
-// new one. A save that cannot be read is copied aside before anything overwrites it, so that
+// new one. A save that cannot be read is moved aside before anything overwrites it, so that
 // what the player had is never destroyed.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,12 +16,14 @@ public:
     // The whole file as bytes, when it is a regular file within the size limit; throws
     // std::system_error naming the file.
     static std::string ReadAll(const std::filesystem::path& path);
+    static std::string ReadAll(const std::filesystem::path& path, size_t maxBytes);
     // Replaces (or creates) the file with `content` in one step; creates a missing folder.
     // Throws std::system_error naming the file; the old file is then untouched.
     static void WriteAtomically(const std::filesystem::path& path, std::string_view content);
-    // Copies the file to "<name>.damaged" beside it, or, when that holds other bytes already, to
-    // the first free "<name>.damaged.N". An identical copy is not made twice. Returns the copy's
-    // path; throws std::system_error.
+    // Moves the file (whatever it is: too large, a folder, a link) to "<name>.damaged" beside it,
+    // or, when that holds other bytes already, to the first free "<name>.damaged.N"; over a
+    // kept file of the same bytes, which is then not kept twice. Returns the new path; throws
+    // std::system_error.
     static std::filesystem::path KeepDamaged(const std::filesystem::path& path);
     // The temporary file a write goes through, unless another program is writing through it:
     // that write then uses "<name>.tmp.XXXXXX" of its own.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/core/log.hpp"
 #include "game/foundation/game_actions.hpp"
@@ -26,7 +28,9 @@ void SkinsUnlocker::LoadProgress() {
                            FILE_NAME);
     } else if (EncryptedFile::FileExists(FILE_NAME)) {
         try {
-            unlockData_ = RecordJson::Read<UnlockProgressData>(EncryptedFile::ReadFile(FILE_NAME));
+            unlockData_ = RecordJson::Read<UnlockProgressData>(
+                EncryptedFile::ReadFile(FILE_NAME, static_cast<size_t>(std::max(maxFileBytes, 0))));
+            KeepKnownSkins(*unlockData_);
         } catch (const std::exception& e) {
             // A fresh start of the skin progress; the damaged file is kept for whoever looks.
             std::string kept;
@@ -35,7 +39,7 @@ void SkinsUnlocker::LoadProgress() {
                 kept = "; the file is kept as " +
                        SaveFile::KeepDamaged(EncryptedFile::GetPath(settings, FILE_NAME)).string();
             } catch (const std::exception& copyError) {
-                kept = std::string("; it could not be copied aside: ") + copyError.what();
+                kept = std::string("; it could not be moved aside: ") + copyError.what();
             }
             engine::log::Error("Skin progress: cannot read {}: {}{}", FILE_NAME, e.what(), kept);
         }
@@ -45,6 +49,28 @@ void SkinsUnlocker::LoadProgress() {
         InitializeSkinsOrder();
         InitializeUnlockSkins();
     }
+}
+
+void SkinsUnlocker::KeepKnownSkins(UnlockProgressData& data) const {
+    if (!skinsLibrary) return;
+    // Each list keeps the first mention of each skin the library has, so neither outgrows the
+    // library however many names the file lists; one look-up a name.
+    std::unordered_set<std::string_view> known;
+    for (const auto& skin : skinsLibrary->Skins()) {
+        if (skin) known.insert(skin->ID());
+    }
+    const auto keep = [&](std::vector<std::string>& ids) {
+        std::unordered_set<std::string> seen;
+        std::erase_if(ids, [&](const std::string& id) {
+            return !known.contains(id) || !seen.insert(id).second;
+        });
+    };
+    keep(data.skinsOrder);
+    if (data.skins.empty()) return;  // the points go to the first skin of a new pass
+    const std::string earning = data.skins.front();
+    keep(data.skins);
+    // The points belonged to a skin that is gone.
+    if (data.skins.empty() || data.skins.front() != earning) data.progress = 0;
 }
 
 void SkinsUnlocker::InitializeSkinsOrder() {
@@ -70,11 +96,18 @@ engine::AssetRef<SkinData> SkinsUnlocker::SkinBeingEarned() {
     if (!skinsLibrary) return nullptr;
     std::vector<std::string>& skins = unlockData_->skins;
     for (int pass = 0; pass < 2; ++pass) {
-        while (!skins.empty()) {
-            if (auto skin = skinsLibrary->Find(skins.front())) return skin;
-            skins.erase(skins.begin());
+        // The unknown ids at the front go in one erase: a record of many unknown names is
+        // dropped in one pass over it, not one shift of the whole list per name.
+        engine::AssetRef<SkinData> skin;
+        const auto known = std::find_if(skins.begin(), skins.end(), [&](const std::string& id) {
+            skin = skinsLibrary->Find(id);
+            return static_cast<bool>(skin);
+        });
+        if (known != skins.begin()) {
+            skins.erase(skins.begin(), known);
             unlockData_->progress = 0;
         }
+        if (skin) return skin;
         InitializeUnlockSkins();
     }
     return nullptr;
@@ -103,6 +136,9 @@ SkinUnlockProgress SkinsUnlocker::IncrementProgress(int amount) {
         if (UserPreferences* preferences = UserPreferences::instance()) {
             preferences->playerData.skinsManager.Unlock(*result.skin);
             preferences->playerData.skinsManager.Equip(*result.skin);
+            // The record owns the skin before the progress lets it go: a kill between the two
+            // saves then costs at most the next win's point, never the skin.
+            preferences->Save();
             unlockData_->skins.erase(unlockData_->skins.begin());
             progress = 0;
             if (unlockData_->skins.empty()) InitializeUnlockSkins();

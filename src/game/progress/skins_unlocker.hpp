@@ -41,9 +41,11 @@ public:
 
     engine::AssetRef<SkinsLibrary> skinsLibrary;
     std::int32_t unlockPoints = 5;
+    // The largest progress file read; a larger one is damaged.
+    std::int32_t maxFileBytes = 64 << 10;
 
-    // Adds the points, unlocks and equips the skin when they complete it (the caller saves the
-    // player record), and saves the progress. After the last skin of the order a new pass
+    // Adds the points, unlocks and equips the skin when they complete it (saving the player
+    // record first), and saves the progress. After the last skin of the order a new pass
     // starts from the first one.
     SkinUnlockProgress IncrementProgress(int amount);
 
@@ -54,10 +56,13 @@ public:
     void Reflect(V& v) {
         v.Field("skinsLibrary", skinsLibrary);
         v.Field("unlockPoints", unlockPoints);
+        v.Field("maxFileBytes", maxFileBytes);
     }
 
 private:
     void LoadProgress();
+    // Drops from a read record the ids the library does not know and repeated ones.
+    void KeepKnownSkins(UnlockProgressData& data) const;
     void SaveProgress();
     void InitializeSkinsOrder();
     void InitializeUnlockSkins();

@@ -25,7 +25,10 @@ std::string UserPreferences::Encode(const PlayerData& record, const std::string&
 }
 
 PlayerData UserPreferences::Decode(const std::string& storedText, const std::string& key) {
-    return RecordJson::Read<PlayerData>(DES::DecryptFromBase64(storedText, key));
+    PlayerData record = RecordJson::Read<PlayerData>(DES::DecryptFromBase64(storedText, key));
+    if (const std::string wrong = record.OutOfRange(); !wrong.empty())
+        throw RecordJson::Error(wrong);
+    return record;
 }
 
 void UserPreferences::Awake() {
@@ -71,7 +74,7 @@ void UserPreferences::Load() {
         try {
             kept = "; the file is kept as " + SaveFile::KeepDamaged(path).string();
         } catch (const std::exception& copyError) {
-            kept = std::string("; it could not be copied aside: ") + copyError.what();
+            kept = std::string("; it could not be moved aside: ") + copyError.what();
         }
         engine::log::Error("User Preferences: cannot read {}: {}{}", path.string(), e.what(), kept);
     }

@@ -28,7 +28,7 @@ public:
     // is), from its creation wherever the game starts.
     void Awake() override;
     // Replaces the record by the stored one when the file exists. A file that cannot be read
-    // keeps the record as it was and is copied aside (see SaveFile::KeepDamaged), so that the
+    // keeps the record as it was and is moved aside (see SaveFile::KeepDamaged), so that the
     // next save does not destroy it.
     void Load();
     // Writes the whole record. False when it could not be written (the error is logged); the

@@ -98,9 +98,9 @@ void GameController::OnGameStart() {
     UserPreferences* preferences = UserPreferences::instance();
     if (preferences) {
         PlayerData& record = preferences->playerData;
-        record.levelCount += 1;
+        record.levelCount = PlayerData::CountUp(record.levelCount);
         levelCount = record.levelCount;
-        levelId = record.levelId + 1;
+        levelId = PlayerData::CountUp(record.levelId);
         if (gameLevels) {
             levelIndex = gameLevels->LevelIndex(record.levelId);
             levelLoop = gameLevels->LevelLoop(record.levelId);
@@ -222,7 +222,7 @@ void GameController::OnWin() {
     SkinUnlockProgress unlock;
     if (skinsUnlocker) unlock = skinsUnlocker->IncrementProgress(1);
     if (UserPreferences* preferences = UserPreferences::instance()) {
-        preferences->playerData.levelId += 1;
+        preferences->playerData.levelId = PlayerData::CountUp(preferences->playerData.levelId);
         preferences->Save();
     }
     // The start's number, pass and counter: the saved level id has already moved on.

@@ -190,7 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"TooDeepObjects", R"({"a":{"a":{"a":{"a":{"a":{"a":{"a":{"a":{}}}}}}}}})",
                 "/a/a/a/a/a/a/a/a", "deeper than the limit"},
         BadText{"TooLong", "\"" + std::string(1000, 'x') + "\"", "", "larger than the limit"},
-        BadText{"BadUtf8", "[\"\xff\"]", "/0", "not valid JSON"}),
+        BadText{"BadUtf8", "[\"\xff\"]", "/0", "not valid JSON"},
+        // Whatever follows the document but white space is not JSON, a NUL byte included.
+        BadText{"GarbageAfterNul", std::string(R"({"objects":[]})") + '\0' + "{{{{", "",
+                "NUL byte at offset 14"},
+        BadText{"NulAtTheEnd", std::string("[1]") + '\0', "", "NUL byte at offset 3"},
+        BadText{"NulInsideAString", std::string("[\"a") + '\0' + "b\"]", "",
+                "NUL byte at offset 3"},
+        BadText{"SecondDocument", "[1] [2]", "", "not valid JSON"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 struct CountCase {

@@ -359,6 +359,7 @@ TEST_F(LoaderErrorTest, ProjectFileErrorsNameTheSetting) {
     };
     const std::vector<ProjectCase> cases = {
         {"{", ""},
+        {"{}", ""},  // emptied: one error, not one for each thing it lacks
         {R"({"tags": "Player"})", "/tags"},
         {R"({"tags": ["Player", 3]})", "/tags/1"},
         {R"({"layers": ["Default", "Car"], "ignoreCollisions": [["Car", "Boat"]]})",

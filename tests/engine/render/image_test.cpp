@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/render/image.hpp"
 
@@ -44,6 +46,70 @@ TEST(Image, MissingOrBrokenFilesSayWhy) {
     EXPECT_TRUE(engine::Image::Decode(junk, sizeof(junk), error).empty());
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(engine::Image{}.WritePng("/tmp/never.png", error));
+}
+
+// A picture the game loads is refused before it is decoded when its file or its size passes a
+// limit, with one reason naming the file; at the limits it loads.
+TEST(Image, APictureOverALimitIsRefusedNamingTheFile) {
+    engine::Image img;
+    img.width = 40;
+    img.height = 25;
+    img.rgba.assign(40 * 25 * 4, 200);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("springshot-limit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "wide.png";
+    std::string error;
+    ASSERT_TRUE(img.WritePng(file, error)) << error;
+    const size_t bytes = std::filesystem::file_size(file);
+    struct Case {
+        engine::PictureLimits limits;
+        const char* reason;  // "" when it loads
+    };
+    const Case cases[] = {
+        {{.maxBytes = bytes, .maxPixels = 1000}, ""},
+        {{.maxBytes = bytes, .maxPixels = 999}, "40x25 pixels is over the limit of 999"},
+        {{.maxBytes = bytes - 1, .maxPixels = 1000}, "larger than the limit"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        const engine::Image loaded = engine::Image::Load(file, c.limits, error);
+        if (*c.reason == 0) {
+            EXPECT_EQ(loaded.rgba, img.rgba) << error;
+        } else {
+            EXPECT_TRUE(loaded.empty());
+            EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// stb_image reads a PNG past damaged checksums; the game takes a PNG only when it is whole.
+TEST(Image, APngWithADamagedChecksumIsRefused) {
+    engine::Image img;
+    img.width = 2;
+    img.height = 2;
+    img.rgba.assign(16, 9);
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("springshot-crc-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(img.WritePng(file, error)) << error;
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(file);
+    ASSERT_FALSE(engine::Image::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                       bytes.size(), error)
+                     .empty())
+        << error;
+    bytes[29] = static_cast<char>(bytes[29] ^ 1);  // the IHDR chunk's checksum
+    EXPECT_TRUE(engine::Image::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size(), error)
+                    .empty());
+    EXPECT_NE(error.find("checksum"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -321,4 +321,27 @@ TEST_F(OffscreenRender, ABadTextureIsReportedOnceAndDrawnWhite) {
     EXPECT_GT(c.b, 0.98f);
 }
 
+// A texture over the project's picture limits is refused before it is decoded: one error naming
+// the file, and drawn white like any bad texture.
+TEST_F(OffscreenRender, ATextureOverThePictureLimitsIsRefusedNamingItAndDrawnWhite) {
+    engine::Project project;
+    project.pictureLimits.maxPixels = 64;  // the checker texture has more
+    w_.world = std::make_unique<engine::World>(
+        w_.registry, project, engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
+    SetUp();
+    AddCamera(*w_, {0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    auto material = MakeMaterial({1, 1, 1, 1}, false);
+    material->texture = "textures/checker.png";
+    AddShape(*w_, "Box", PrimitiveType::Box, {0.0f, 0.0f, 0.0f}, Vector3(1.0f), material);
+    engine::log::Capture capture;
+    Frame();
+    Frame();
+    EXPECT_EQ(capture.Count(engine::log::Level::Error), 1u);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "textures/checker.png"), 1u);
+    EXPECT_EQ(capture.Count(engine::log::Level::Error, "over the limit of 64"), 1u);
+    const Rgb c = At({0.0f, 0.0f, -0.5f});
+    EXPECT_GT(c.r, 0.98f);
+    EXPECT_GT(c.b, 0.98f);
+}
+
 }  // namespace

@@ -57,6 +57,25 @@ protected:
         local_.server.Get("/text.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html>not a picture</html>", "text/html");
         });
+        // A picture a byte at a time, slower than any player waits, for as long as anyone reads.
+        local_.server.Get("/dripping.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("image/png", [](size_t, httplib::DataSink& sink) {
+                const std::string png = test_pictures::FlatPng(40, 20);
+                for (char c : png) {
+                    if (!sink.write(&c, 1)) return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+                sink.done();
+                return true;
+            });
+        });
+        local_.server.Get("/moved.png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(local_.Url("/ad.png"));
+        });
+        local_.server.Get(
+            "/elsewhere.png", [this](const httplib::Request&, httplib::Response& res) {
+                res.set_redirect("http://localhost:" + std::to_string(local_.port()) + "/ad.png");
+            });
         local_.Start();
         inbox_ = world_->CreateGameObject("Inbox")->AddComponent<Inbox>();
         requester_ = LittleHttpNetworkRequester::instance();
@@ -129,6 +148,19 @@ TEST_F(RequesterTest, PicturesBecomeCentredSpritesOrFail) {
             EXPECT_FALSE(r.result) << r.address;
             EXPECT_FALSE(r.sprite) << r.address;
         }
+    }
+}
+
+// A picture server that stalls or drips is given the 5 seconds of any house-advert transfer;
+// redirects stay on the host asked.
+TEST_F(RequesterTest, PicturesHaveATimeLimitAndRedirectsStayOnTheHostAsked) {
+    requester_->DownloadSprite(To("/dripping.png"));
+    requester_->DownloadSprite(To("/moved.png"));
+    requester_->DownloadSprite(To("/elsewhere.png"));
+    WaitFor(3);
+    for (const LittleResponse& r : inbox_->received) {
+        EXPECT_EQ(r.result, r.address == local_.Url("/moved.png")) << r.address;
+        EXPECT_EQ(static_cast<bool>(r.sprite), r.result) << r.address;
     }
 }
 

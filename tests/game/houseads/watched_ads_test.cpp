@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/game_object.hpp"
@@ -74,24 +75,31 @@ TEST_F(WatchedAds, NamesSurviveARestartExactlyAndCompactly) {
     EXPECT_EQ(FileText(), R"({"listOfVisitedAds":["summer","summer","b"]})");
 }
 
-TEST_F(WatchedAds, AFileThatIsNotARecordIsEmptyAndReplacedAtTheNextAddition) {
+// What cannot be read is moved aside as seenads.dat.damaged, like the other saves, before the
+// next addition writes a new file.
+TEST_F(WatchedAds, AFileThatIsNotARecordIsKeptAsideAndTheListStartsEmpty) {
     for (const std::string& text :
          {std::string("garbage"), std::string(R"({"listOfVisitedAds": [1, 2]})"),
           std::string(R"({"listOfVisitedAds": "a"})"), std::string(100000, '[')}) {
+        fs::remove(dir_ / "seenads.dat.damaged");
         std::ofstream(File(), std::ios::trunc) << text;
         WatchedAdsSerializer& store = Start();
         EXPECT_TRUE(store.visitedAds.listOfVisitedAds.empty()) << text.substr(0, 30);
         store.AddSeenAd("a");
         EXPECT_EQ(FileText(), R"({"listOfVisitedAds":["a"]})");
+        std::ifstream kept(dir_ / "seenads.dat.damaged");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), text);
     }
 }
 
-TEST_F(WatchedAds, OnlyARegularFileIsRead) {
-    fs::create_directories(File());  // a folder where the file should be
+TEST_F(WatchedAds, OnlyARegularFileIsReadAndAnythingElseIsMovedAside) {
+    fs::create_directories(File() / "inside");  // a folder where the file should be
     EXPECT_TRUE(Start().visitedAds.listOfVisitedAds.empty());
-    fs::remove_all(File());
+    EXPECT_TRUE(fs::is_directory(dir_ / "seenads.dat.damaged" / "inside"));
+    fs::remove_all(dir_ / "seenads.dat.damaged");
     ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);  // would block a plain read forever
     EXPECT_TRUE(Start().visitedAds.listOfVisitedAds.empty());
+    EXPECT_TRUE(fs::is_fifo(dir_ / "seenads.dat.damaged"));
 }
 
 // The file is held to the project's file limits: past one it is refused with one warning

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,17 +224,52 @@ TEST_F(EncryptedFileTest, AWriteCreatesAMissingStorageFolder) {
     EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "x");
 }
 
-TEST_F(EncryptedFileTest, DamagedCopiesKeepEveryDistinctDamagedFileOnce) {
+TEST_F(EncryptedFileTest, DamagedFilesAreMovedAsideAndEachDistinctOneKeptOnce) {
     const auto file = data / "su.dat";
     WriteText(file, "garbage one");
     EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged");
-    EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged");  // same bytes: no new copy
+    EXPECT_FALSE(std::filesystem::exists(file));  // nothing left for a save to replace
+    WriteText(file, "garbage one");
+    EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged");  // same bytes: kept once
     WriteText(file, "garbage two");
     EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged.2");
     EXPECT_EQ(ReadText(data / "su.dat.damaged"), "garbage one");
     EXPECT_EQ(ReadText(data / "su.dat.damaged.2"), "garbage two");
-    EXPECT_EQ(ReadText(file), "garbage two");  // the original stays until a save replaces it
-    EXPECT_EQ(FilesIn(data).size(), 3u);
+    EXPECT_EQ(FilesIn(data), (std::vector<std::string>{"su.dat.damaged", "su.dat.damaged.2"}));
+}
+
+// What cannot be read cannot be copied either: a file over the size limit, a folder or a FIFO
+// is moved aside whole, and the next save does not replace it.
+TEST_F(EncryptedFileTest, AnUnreadableSaveOfAnyKindIsMovedAsideWhole) {
+    const auto file = data / "su.dat";
+    const std::string huge(17u << 20, 'x');
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool(const std::filesystem::path&)> kept;
+    };
+    const Case cases[] = {
+        {"oversized", [&] { WriteText(file, huge); },
+         [&](const std::filesystem::path& p) {
+             return std::filesystem::file_size(p) == huge.size();
+         }},
+        {"folder", [&] { std::filesystem::create_directories(file / "inside"); },
+         [](const std::filesystem::path& p) {
+             return std::filesystem::is_directory(p / "inside");
+         }},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        c.make();
+        EXPECT_THROW(EncryptedFile::ReadFile("su.dat"), std::system_error) << c.what;
+        EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged") << c.what;
+        EncryptedFile::WriteFile("su.dat", "fresh");
+        EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "fresh") << c.what;
+        EXPECT_TRUE(c.kept(data / "su.dat.damaged")) << c.what;
+    }
 }
 
 }  // namespace

@@ -165,11 +165,15 @@ TEST_F(SkinsTest, ProgressCarriesOverARestart) {
 }
 
 // The player record is the caller's to save; the progress file is written at once.
-TEST_F(SkinsTest, AnUnlockChangesThePlayerRecordWithoutSavingIt) {
+// The player record is saved with the skin before the progress moves past it, so no kill
+// between the two saves loses the skin.
+TEST_F(SkinsTest, AnUnlockSavesThePlayerRecordWithTheSkin) {
     StoreProgress(R"({"skinsOrder":["b","c"],"skins":["b","c"],"progress":4})");
     Unlocker()->IncrementProgress(1);
     EXPECT_EQ(Owned().Equiped(), "b");
-    EXPECT_FALSE(std::filesystem::exists(data / "userPreferences.dat"));
+    StartApp();
+    EXPECT_EQ(Owned().Equiped(), "b");
+    EXPECT_EQ(Owned().Unlocked(), std::vector<std::string>{"b"});
 }
 
 TEST_F(SkinsTest, PointsBeyondWhatIsMissingAreCapped) {
@@ -233,7 +237,34 @@ TEST_F(SkinsTest, SkinsAnUpdateRemovedAreSkipped) {
     const SkinUnlockProgress r = Unlocker()->IncrementProgress(1);
     EXPECT_EQ(r.skin->ID(), "c");
     EXPECT_FLOAT_EQ(r.oldProgress, 0.0f);  // the points were towards the removed skin
-    EXPECT_EQ(Stored(), (Progress{{"b", "gone", "c"}, {"c"}, 1}));
+    EXPECT_EQ(Stored(), (Progress{{"b", "c"}, {"c"}, 1}));
+}
+
+// Anyone can write a valid progress file: one naming a great many skins, unknown or repeated,
+// is read down to the skins the library has, and one over the byte limit is damaged.
+TEST_F(SkinsTest, ACraftedRecordIsBoundedByTheLibraryAndTheFileByItsByteLimit) {
+    std::string names;
+    for (int i = 0; i < 20000; ++i)
+        names += "\"nobody" + std::to_string(i) + "\",\"c\",";
+    WriteAsset("unlocker.json", R"({"type": "SkinsUnlocker", "skinsLibrary": "library.json", )"
+                                R"("unlockPoints": 5, "maxFileBytes": 16777216})");
+    StoreProgress(R"({"skinsOrder":[)" + names + R"("b"],"skins":[)" + names +
+                  R"("b"],"progress":3})");
+    const SkinUnlockProgress r = Unlocker()->IncrementProgress(1);
+    EXPECT_EQ(r.skin->ID(), "c");
+    EXPECT_FLOAT_EQ(r.oldProgress, 0.0f);  // the points were towards an unknown skin
+    EXPECT_EQ(Stored(), (Progress{{"c", "b"}, {"c", "b"}, 1}));
+
+    WriteAsset("unlocker.json", R"({"type": "SkinsUnlocker", "skinsLibrary": "library.json", )"
+                                R"("unlockPoints": 5, "maxFileBytes": 100})");
+    StoreProgress(R"({"skinsOrder":["b","c"],"skins":["c"],"progress":3,"padding":")" +
+                  std::string(100, 'x') + "\"}");
+    StartApp();
+    engine::log::Capture log;
+    Unlocker()->IncrementProgress(1);
+    EXPECT_EQ(log.Count(Level::Error, "larger than the limit of 100 bytes"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(data / "su.dat.damaged"));
+    EXPECT_EQ(Stored(), (Progress{{"b", "c"}, {"b", "c"}, 1}));
 }
 
 TEST_F(SkinsTest, NothingToEarnChangesAndWritesNothing) {

@@ -176,6 +176,9 @@ TEST_F(UserPreferencesTest, ADamagedRecordGivesDefaultsAnErrorAndACopyBesideIt) 
         "this is not base64",
         DES::EncryptToBase64("not json", kRecordKey),
         DES::EncryptToBase64(R"({"Coins":"many"})", kRecordKey),
+        // Counters the game only ever counts up.
+        DES::EncryptToBase64(R"({"levelId":-1})", kRecordKey),
+        DES::EncryptToBase64(R"({"levelCount":-2147483648})", kRecordKey),
     };
     for (const std::string& stored : cases) {
         std::filesystem::remove_all(data);
@@ -196,9 +199,9 @@ TEST_F(UserPreferencesTest, ADamagedRecordGivesDefaultsAnErrorAndACopyBesideIt) 
 }
 
 TEST_F(UserPreferencesTest, AFailedSaveIsReportedAndKeepsTheRecordInMemory) {
+    UserPreferences* prefs = UserPreferences::instance();
     std::filesystem::create_directories(File() / "in-the-way");
     engine::log::Capture log;
-    UserPreferences* prefs = UserPreferences::instance();
     prefs->playerData.levelId = 3;
     EXPECT_FALSE(prefs->Save());
     EXPECT_EQ(log.Count(Level::Error, "cannot save"), 1u);

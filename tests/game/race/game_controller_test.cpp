@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,8 @@
 namespace {
 
 using raceapp::kController;
-using raceapp::RaceInput;
-
 using raceapp::kCountdownFrames;
+using raceapp::RaceInput;
 
 class GameControllerTest : public raceapp::RaceAppTest {};
 
@@ -300,6 +301,19 @@ TEST_F(GameControllerTest, TheLevelListGivesNumberAndPassAndTheNextLevelFollowsT
     EXPECT_EQ(Record().levelId, 6);
     StartApp();  // what was saved is what the next start reads
     EXPECT_EQ(Record().levelId, 6);
+}
+
+// A record at the top of the counters' range plays on without wrapping round to negative.
+TEST_F(GameControllerTest, CountersAtTheirLargestValueStayThereThroughAStartAndAWin) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    UserPreferences::instance()->playerData.levelId = kMax;
+    UserPreferences::instance()->playerData.levelCount = kMax;
+    GameController& controller = Play("scenes/level2.json");
+    EXPECT_EQ(controller.levelCount, kMax);
+    EXPECT_EQ(controller.levelId, kMax);
+    GameActions::OnFinishEnter.Raise(Player());
+    EXPECT_EQ(Record().levelId, kMax);
+    EXPECT_EQ(Record().levelCount, kMax);
 }
 
 TEST_F(GameControllerTest, ContinuingFromTheCompletedScreenLoadsTheNextLevel) {
