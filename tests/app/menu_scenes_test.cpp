@@ -113,7 +113,7 @@ TEST_F(MenuScenesTest, TheGarageShowsTheEquippedSkinAndATapEquipsAnOwnedOne) {
 // A garage opened without the boot before it (a scene started directly) shows the default skin
 // owned and worn: the player record owns the default skins from its creation, and keeps them.
 TEST_F(MenuScenesTest, AGarageStartedDirectlyShowsTheDefaultSkinOwnedAndWorn) {
-    ASSERT_FALSE(world_->LoadScene("scenes/Garage.json"));
+    ASSERT_TRUE(world_->LoadScene("scenes/Garage.json").ok());
     Frames(2);
     // The library's last default skin is the one worn.
     std::string worn;
