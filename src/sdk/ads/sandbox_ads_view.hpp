@@ -5,10 +5,10 @@
 // banner strip at the bottom of the screen, through the engine's canvas UI.
 
 #include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 
 namespace engine {
 class World;
-class GameObject;
 }  // namespace engine
 namespace engine::ui {
 class Text;
