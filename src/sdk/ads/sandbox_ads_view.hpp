@@ -6,10 +6,10 @@
 // full-screen advert once it may be closed, as the close button does.
 
 #include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
 
 namespace engine {
 class World;
-class GameObject;
 }  // namespace engine
 namespace engine::ui {
 class Text;
