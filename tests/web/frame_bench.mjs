@@ -1,7 +1,7 @@
 // The browser's frame on the heaviest level beside the native offscreen one, on this machine
 // (both draw with software rasterisers here), and the page's download sizes compressed.
 // Usage: node tests/web/frame_bench.mjs [FRAMES]   (needs build-web/ and build/springshot)
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -51,10 +51,10 @@ async function web() {
 function native() {
   const data = mkdtempSync(join(tmpdir(), "springshot-bench-"));
   try {
-    const out = execFileSync("/usr/bin/time", ["-f", "%U %S %e", join(root, "build/springshot"),
+    const out = spawnSync("/usr/bin/time", ["-f", "%U %S %e", join(root, "build/springshot"),
       "--offscreen", "--window-size", "540x960", "--scene", `scenes/${scene}.json`,
       "--frames", String(frames), "--autoplay", "--seed", "1", "--data-dir", data],
-      { stdio: ["ignore", "ignore", "pipe"] }).toString().trim().split("\n").pop();
+      { stdio: ["ignore", "ignore", "pipe"] }).stderr.toString().trim().split("\n").pop();
     const [user, system, wall] = out.split(" ").map(Number);
     return { wallMsPerFrame: (1000 * wall) / frames, cpuMsPerFrame: (1000 * (user + system)) / frames };
   } finally {
