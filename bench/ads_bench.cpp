@@ -56,7 +56,7 @@ struct AdvertScene {
             world->AddSystem(std::make_unique<engine::RenderSystem>(
                 window.get(), engine::DrawListOptions{.shadowProbe = app::PhysicsShadowProbe()}));
         }
-        if (world->LoadScene("scenes/sandbox.json")) {
+        if (!world->LoadScene("scenes/sandbox.json").ok()) {
             error = "the sandbox scene does not load";
             return false;
         }

@@ -66,8 +66,9 @@ void HouseAdsFrames(benchmark::State& state) {
         world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
         // No server: the port of one that has stopped listening refuses at once.
         HouseAdsSettings::Of(world).server = withServer ? base : "http://127.0.0.1:9";
-        if (world.LoadScene(std::string(SPRINGSHOT_SOURCE) +
-                            "/tests/scenes/houseads/MainMenu.json"))
+        if (!world
+                 .LoadScene(std::string(SPRINGSHOT_SOURCE) + "/tests/scenes/houseads/MainMenu.json")
+                 .ok())
             state.SkipWithError("the menu did not load");
         std::vector<double> frames;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);

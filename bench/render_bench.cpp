@@ -42,7 +42,7 @@ struct Sandbox {
         ProgressSettings::Configure(
             *world, std::filesystem::temp_directory_path() / "springshot_bench_saves");
         world->AddSystem(std::make_unique<engine::PhysicsWorld>(*world));
-        return !world->LoadScene(scene);
+        return world->LoadScene(scene).ok();
     }
 };
 

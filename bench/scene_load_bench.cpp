@@ -81,7 +81,7 @@ void BM_LoadScene(benchmark::State& state) {
                         engine::WorldOptions{.assetsRoot = assets.root()});
 
     for (auto _ : state) {
-        if (world.LoadScene("scenes/bench_props.json", engine::LoadSceneMode::Single)) {
+        if (!world.LoadScene("scenes/bench_props.json", engine::LoadSceneMode::Single).ok()) {
             state.SkipWithError("the scene did not load");
             return;
         }

@@ -115,6 +115,13 @@ function(_springshot_visit name trail)
   set(allowed_app app game sdk engine)
   list(APPEND trail ${name})
   foreach(dep IN LISTS links)
+    # The tools stand beside the game: what a library of src/ needs of one is a library of src/.
+    if(TARGET ${dep})
+      get_target_property(dep_dir ${dep} SOURCE_DIR)
+      if(dep_dir MATCHES "^${CMAKE_SOURCE_DIR}/tools(/|$)")
+        message(FATAL_ERROR "${name} must not link ${dep}, a library of the tools")
+      endif()
+    endif()
     if(NOT "${dep}" IN_LIST libraries)
       continue()
     endif()
@@ -170,4 +177,24 @@ function(springshot_tests name)
   springshot_precompiled_headers(${name})
   springshot_test_launcher(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# springshot_embed_text(TARGET HEADER NAMESPACE FILES...): the text files become constants in a
+# header made at build time (cmake/embed_text.cmake), which TARGET's sources include as HEADER.
+function(springshot_embed_text target header namespace)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${header})
+  set(inputs "")
+  foreach(f IN LISTS ARGN)
+    list(APPEND inputs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  list(JOIN inputs "|" joined)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${out} -DNAMESPACE=${namespace} -DROOT=${CMAKE_SOURCE_DIR}
+            "-DINPUTS=${joined}" -P ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/cmake/embed_text.cmake
+    COMMENT "Embedding ${header}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/embedded)
 endfunction()

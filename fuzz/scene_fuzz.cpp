@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::log::Capture quiet;
     engine::World world(registry, engine::Project{},
                         engine::WorldOptions{.assetsRoot = folder.root()});
-    if (!world.LoadScene("scenes/fuzz.json")) world.Step(1.0 / 60.0);
+    if (world.LoadScene("scenes/fuzz.json").ok()) world.Step(1.0 / 60.0);
     return 0;
 }

@@ -8,8 +8,8 @@
 #include "engine/core/prefab.hpp"
 #include "engine/core/scene_builder.hpp"
 #include "engine/core/world.hpp"
+#include "game/levels/level_builder.hpp"
 #include "game/localisation/localisation_check.hpp"
-#include "level_builder.hpp"
 
 namespace app {
 

@@ -341,7 +341,7 @@ int Play(const Options& given, const std::filesystem::path& assetsDir,
         if (!recorder.Open(o.record, header, world)) return 1;  // logged with the path
     }
     if (player) player->Start(world);
-    if (world.LoadScene(scene)) return 2;  // the loader logged the error line
+    if (!world.LoadScene(scene).ok()) return 2;  // the loader logged the error line
     // Only a window has someone to listen; headless and offscreen runs never open a device.
     if (o.mode == Mode::Windowed) engine::Audio::Of(world).OpenDevice();
     GameSounds::instance();

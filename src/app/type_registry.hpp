@@ -3,7 +3,8 @@
 
 namespace app {
 
-// Every type authored data may name: the engine's, then the game's.
+// Every type authored data may name: the engine's and the game's (RegisterGameTypes), then
+// the app's own.
 void RegisterAllTypes(engine::Registry& registry);
 
 }  // namespace app

@@ -73,7 +73,7 @@ TEST_F(AdvertsRunTest, HeadlessAnInterstitialIsCheckedStartedAndCompletedInBothS
     Start();
     app::Trace trace;
     ASSERT_TRUE(trace.Open((data_ / "trace.jsonl").string(), *world_));
-    ASSERT_FALSE(world_->LoadScene("scenes/sandbox.json"));
+    ASSERT_TRUE(world_->LoadScene("scenes/sandbox.json").ok());
     world_->CreateGameObject("Social")->AddComponent<SocialSdkController>();
     Frames(60);  // its start-up delay, on the run's simulated clock
     ASSERT_TRUE(sdk::social::Social::Of(*world_).IsInitialized());
@@ -148,7 +148,7 @@ protected:
 TEST_F(AdvertsOffscreenTest, TheTestInterstitialIsDrawnOverTheGameWithTheBannerBelow) {
     AdsController::AD_DELAY = 2.0f;  // fewer frames to draw
     StartRendered();
-    ASSERT_FALSE(world_->LoadScene("scenes/sandbox.json"));
+    ASSERT_TRUE(world_->LoadScene("scenes/sandbox.json").ok());
     AdsController* ads = AdsController::instance();
     ads->ShowBannerAd();
     Frames(60 * 3);

@@ -4,7 +4,7 @@
 // and the systems in the program's order (input with its UI events, physics, tweens, animators).
 //
 //   apptest::AppWorld app("menus");
-//   ASSERT_FALSE(app.world().LoadScene("scenes/MainMenu.json"));
+//   ASSERT_TRUE(app.world().LoadScene("scenes/MainMenu.json").ok());
 //   app.Frames(30);
 
 #include <filesystem>

@@ -19,7 +19,7 @@ float FirstFlick(float skill, std::uint64_t seed) {
     settings.skill = skill;
     settings.seed = seed;
     app.input().AddSource(std::make_unique<app::Autopilot>(settings));
-    EXPECT_FALSE(app.world().LoadScene("scenes/levels/level_01.json"));
+    EXPECT_TRUE(app.world().LoadScene("scenes/levels/level_01.json").ok());
     float at = -1.0f;
     for (int frame = 0; frame < 600 && at < 0.0f; ++frame) {
         app.Frames(1);

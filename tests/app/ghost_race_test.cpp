@@ -29,7 +29,7 @@ protected:
             ghost.Save(app_.data() / GhostRun::FileNameFor("level_01"));
         }
         engine::Device::Of(app_.world()).SetPersistentDataPath(app_.data());
-        ASSERT_FALSE(app_.world().LoadScene("scenes/levels/level_01.json"));
+        ASSERT_TRUE(app_.world().LoadScene("scenes/levels/level_01.json").ok());
         app_.Frames(3);
         race_ = app_.world().FindObjectOfType<GhostRace>();
         ASSERT_NE(race_, nullptr);

@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_P(HazardsRaceTest, TheAutopilotFinishesWithinTwoMinutes) {
-    ASSERT_FALSE(world_->LoadScene("scenes/hazards.json"));
+    ASSERT_TRUE(world_->LoadScene("scenes/hazards.json").ok());
     constexpr double kLimit = 120.0;
     while (!finishedAt_ && world_->time().time < kLimit)
         world_->Frame();

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(MenuScenesTest, TheAutopilotTapsPlayAndTheLevelReachedOpens) {
     input_->AddSource(std::make_unique<app::Autopilot>());
-    ASSERT_FALSE(world_->LoadScene("scenes/MainMenu.json"));
+    ASSERT_TRUE(world_->LoadScene("scenes/MainMenu.json").ok());
     Frames(20);
     EXPECT_EQ(Scene(), "scenes/MainMenu.json") << "the menu settles first";
     Frames(40);
@@ -75,7 +75,7 @@ TEST_F(MenuScenesTest, TheAutopilotTapsPlayAndTheLevelReachedOpens) {
 }
 
 TEST_F(MenuScenesTest, GarageAndBackLeadBetweenTheMenuAndTheGarage) {
-    ASSERT_FALSE(world_->LoadScene("scenes/MainMenu.json"));
+    ASSERT_TRUE(world_->LoadScene("scenes/MainMenu.json").ok());
     Frames(30);
     TapOn(Button("Garage"));
     Frames(3);
@@ -84,7 +84,7 @@ TEST_F(MenuScenesTest, GarageAndBackLeadBetweenTheMenuAndTheGarage) {
     TapOn(Button("Back"));
     Frames(3);
     ASSERT_EQ(Scene(), "scenes/MainMenu.json");
-    ASSERT_FALSE(world_->LoadScene("scenes/Garage.json"));
+    ASSERT_TRUE(world_->LoadScene("scenes/Garage.json").ok());
     Frames(30);
     input_->Enqueue(
         engine::InputEvent::Key(engine::InputEvent::Kind::KeyDown, engine::KeyCode::Escape));
@@ -94,7 +94,7 @@ TEST_F(MenuScenesTest, GarageAndBackLeadBetweenTheMenuAndTheGarage) {
 
 TEST_F(MenuScenesTest, TheGarageShowsTheEquippedSkinAndATapEquipsAnOwnedOne) {
     OwnLime();
-    ASSERT_FALSE(world_->LoadScene("scenes/Garage.json"));
+    ASSERT_TRUE(world_->LoadScene("scenes/Garage.json").ok());
     Frames(2);
     EXPECT_EQ(DisplayCarMaterial(), "skin_lime");
     UI_SkinsList* list = world_->FindObjectOfType<UI_SkinsList>();
@@ -128,7 +128,7 @@ using apptest::Overlap;
 TEST_P(BannerSlotTest, TheFilledSlotCoversNoButtonAndNotTheBannerStrip) {
     const SlotCase& c = GetParam();
     engine::Screen::Of(*world_).SetSize(c.width, c.height);
-    ASSERT_FALSE(world_->LoadScene(c.scene));
+    ASSERT_TRUE(world_->LoadScene(c.scene).ok());
     Frames(2);
     engine::GameObject* slot = nullptr;
     for (engine::GameObject* root : world_->scenes().front()->GetRootGameObjects()) {

@@ -17,7 +17,7 @@ namespace {
 
 class SandboxRaceTest : public ::testing::Test {
 protected:
-    SandboxRaceTest() { EXPECT_FALSE(world_->LoadScene("scenes/sandbox.json")); }
+    SandboxRaceTest() { EXPECT_TRUE(world_->LoadScene("scenes/sandbox.json").ok()); }
     void Frames(int n) { app_.Frames(n); }
     std::vector<CarController*> Cars(bool bots) {
         std::vector<CarController*> out;

@@ -57,8 +57,8 @@ protected:
             path = (dir_ / "screen.json").string();
             std::ofstream(path) << R"({"objects": [{"prefab": ")" << screen << R"("}]})";
         }
-        auto error = world->LoadScene(path);
-        EXPECT_FALSE(error) << error->what();
+        const engine::LoadResult loaded = world->LoadScene(path);
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
         // Long enough for the entrance animations to end; the failed panel goes after its own.
         const int frames = screen.find("level_failed") == std::string::npos ? 240 : 20;
         for (int i = 0; i < frames; ++i)

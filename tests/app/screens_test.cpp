@@ -68,7 +68,7 @@ public:
     std::string Scene() const { return world_->scenes().front()->path(); }
 
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
-    void Load(const std::string& scene) { ASSERT_FALSE(world_->LoadScene(scene)) << scene; }
+    void Load(const std::string& scene) { ASSERT_TRUE(world_->LoadScene(scene).ok()) << scene; }
 
     // The defaults, lime and sunset owned, lime equipped: tiles of all three looks.
     void OwnSomeSkins() {

@@ -219,7 +219,11 @@ TEST_F(Cli, AKilledRunLeavesItsLogAndTheNextRunKeepsIt) {
     ASSERT_TRUE(game.Start({SPRINGSHOT_BINARY, "--headless", "--scene", "scenes/sandbox.json",
                             "--frames", "2000000000", "--data-dir", DataDir()},
                            "/dev/null", "/dev/null"));
-    ::usleep(2500 * 1000);  // the first frame's lines, and more than a second since
+    // Killed once the first frame's lines have reached the disk; a minute only if it hangs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (testsupport::Read(log).find("User Preferences not exists") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(game.Kill(SIGKILL), 128 + SIGKILL);
     const std::string killed = testsupport::Read(log);
     EXPECT_NE(killed.find("User Preferences not exists"), std::string::npos) << killed;

@@ -14,7 +14,7 @@
 
 #include <glm/glm.hpp>
 
-#include "level_builder.hpp"
+#include "game/levels/level_builder.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // skin, drawn by the game's own renderer offscreen, one PNG per skin at the path its icon sprite
 // names. Run it again whenever a skin or the car changes:
 //
-//   build/tools/springshot_icons [--assets DIR] [--size PIXELS]
+//   build/tools/icon_renderer/springshot_icons [--assets DIR] [--size PIXELS] [--out DIR]
 //
 // The car is drawn twice, over black and over white; the difference of the two gives each
 // pixel's coverage, so the icons come out with clean transparent edges.
@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 
-#include "app/type_registry.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/project.hpp"
 #include "engine/core/world.hpp"
@@ -28,6 +27,7 @@
 #include "engine/render/window.hpp"
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
+#include "game/types/register_game_types.hpp"
 
 #ifndef SPRINGSHOT_ASSETS_DIR
 #define SPRINGSHOT_ASSETS_DIR "assets"
@@ -57,7 +57,7 @@ engine::Image Matte(const engine::Image& overBlack, const engine::Image& overWhi
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: springshot_icons [--assets DIR] [--size PIXELS]\n");
+    std::fprintf(stderr, "usage: springshot_icons [--assets DIR] [--size PIXELS] [--out DIR]\n");
     return 2;
 }
 
@@ -65,11 +65,15 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::filesystem::path assets = SPRINGSHOT_ASSETS_DIR;
+    // Where the icons go: into the assets, or under another folder at the same paths.
+    std::filesystem::path out;
     int size = 256;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) {
             assets = argv[++i];
+        } else if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
         } else if (a == "--size" && i + 1 < argc) {
             size = std::atoi(argv[++i]);
             if (size < 16 || size > 2048) return Usage();
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
     }
 
     engine::Registry registry;
-    app::RegisterAllTypes(registry);
+    RegisterGameTypes(registry);
     engine::Project project;
     try {
         project = engine::Project::Load(assets / "project.json");
@@ -105,7 +109,7 @@ int main(int argc, char** argv) {
     engine::Screen::Of(world).SetSize(drawable.x, drawable.y);
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
     auto* renderer = world.AddSystem(std::make_unique<engine::RenderSystem>(window.get()));
-    if (world.LoadScene(ICON_STAGE)) return 1;
+    if (!world.LoadScene(ICON_STAGE).ok()) return 1;
 
     auto library = world.assets().Load<SkinsLibrary>("skins/skins_library.json");
     auto* setter = world.FindObjectOfType<SkinSetter>();
@@ -148,7 +152,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "springshot_icons: nothing was rendered\n");
             return 1;
         }
-        const std::filesystem::path file = assets / skin->Icon()->texture;
+        const std::filesystem::path file = (out.empty() ? assets : out) / skin->Icon()->texture;
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         if (!Matte(shots[0], shots[1]).WritePng(file, error)) {

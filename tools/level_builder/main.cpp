@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "level_builder.hpp"
+#include "game/levels/level_builder.hpp"
 
 int main(int argc, char** argv) {
     std::filesystem::path assets = "assets";

@@ -3,9 +3,10 @@
 // with a tick). Shapes are signed distance fields filled with one pixel of smoothing; the title
 // lettering comes from the game's own font. Run it again after changing a colour or a size:
 //
-//   build/tools/springshot_menu_art [--assets DIR]
+//   build/tools/springshot_menu_art [--assets DIR] [--out DIR]
 //
-// and commit the pictures it writes under textures/ui/.
+// and commit the pictures it writes under textures/ui/ (or into --out, which the suite compares
+// with the committed ones).
 
 #include <stb_truetype.h>
 
@@ -319,12 +320,15 @@ bool TileSelected(const std::filesystem::path& out) {
 
 int main(int argc, char** argv) {
     std::filesystem::path assets = SPRINGSHOT_ASSETS_DIR;
+    std::filesystem::path out;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) {
             assets = argv[++i];
+        } else if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: springshot_menu_art [--assets DIR]\n");
+            std::fprintf(stderr, "usage: springshot_menu_art [--assets DIR] [--out DIR]\n");
             return 2;
         }
     }
@@ -336,7 +340,7 @@ int main(int argc, char** argv) {
                      (assets / "fonts/DejaVuSans.ttf").string().c_str());
         return 1;
     }
-    const std::filesystem::path ui = assets / "textures/ui";
+    const std::filesystem::path ui = out.empty() ? assets / "textures/ui" : out;
     std::error_code ec;
     std::filesystem::create_directories(ui, ec);
     bool ok = Title(ui / "title.png", ttf);

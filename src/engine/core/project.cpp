@@ -10,14 +10,13 @@
 namespace engine {
 
 Project::Project() {
-    layers[0] = "Default";
-    layers[1] = "TransparentFX";
-    layers[2] = "Ignore Raycast";
-    layers[4] = "Water";
-    layers[5] = "UI";
+    layers[engine::layers::kDefault] = "Default";
+    layers[engine::layers::kTransparentFX] = "TransparentFX";
+    layers[engine::layers::kIgnoreRaycast] = "Ignore Raycast";
+    layers[engine::layers::kWater] = "Water";
+    layers[engine::layers::kUI] = "UI";
     tags = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
             "MainCamera", "Player",  "GameController"};
-    collisionMatrix.fill(0xFFFFFFFFu);
 }
 
 int Project::LayerIndex(const std::string& name) const {
@@ -33,19 +32,11 @@ bool Project::HasTag(const std::string& tag) const {
 }
 
 bool Project::LayersCollide(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return (collisionMatrix[a] >> b) & 1u;
+    return collisionMatrix.Collide(a, b);
 }
 
 void Project::SetLayersCollide(int a, int b, bool collide) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    if (collide) {
-        collisionMatrix[a] |= 1u << b;
-        collisionMatrix[b] |= 1u << a;
-    } else {
-        collisionMatrix[a] &= ~(1u << b);
-        collisionMatrix[b] &= ~(1u << a);
-    }
+    collisionMatrix.Set(a, b, collide);
 }
 
 int Project::SceneIndex(const std::string& path) const {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/collision_matrix.hpp"
 #include "engine/core/json.hpp"
 #include "engine/math/mathf.hpp"
 
 namespace engine {
 
 struct Project {
-    std::array<std::string, 32> layers;
+    std::array<std::string, layers::kCount> layers;
     std::vector<std::string> tags;
-    // Bit j of row i: layers i and j collide.
-    std::array<std::uint32_t, 32> collisionMatrix;
+    CollisionMatrix collisionMatrix;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float fixedDeltaTime = 0.02f;
     int targetFrameRate = 60;

@@ -107,7 +107,7 @@ void FieldTraits<LayerMask>::Read(const Json& j, LayerMask& out, ReadContext& ct
         for (size_t i = 0; i < j.size(); ++i) {
             const JsonPath item = at.Index(static_cast<long>(i));
             if (!j[i].is_string()) detail::WrongType(ctx, item, "a layer name", j[i]);
-            out.value |= 1u << ctx.LayerIndex(item, j[i].get<std::string>());
+            out = out.With(ctx.LayerIndex(item, j[i].get<std::string>()));
         }
         return;
     }

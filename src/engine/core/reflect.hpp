@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/json.hpp"
+#include "engine/core/layer_mask.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/value.hpp"
 #include "engine/math/mathf.hpp"
@@ -29,12 +30,6 @@
 namespace engine {
 
 class Registry;
-
-// A set of layers, one bit each.
-struct LayerMask {
-    std::uint32_t value = 0;
-    bool operator==(const LayerMask&) const = default;
-};
 
 // What reading a field needs from the loader: errors, references resolved once the whole file
 // is known, assets, and the project's layer names.

@@ -25,6 +25,7 @@
 #include "engine/core/action.hpp"
 #include "engine/core/asset_database.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/load_result.hpp"
 #include "engine/core/project.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/routine.hpp"
@@ -137,8 +138,7 @@ public:
     // when the project's list holds a scene of that name ("MainMenu").
     // Reads and builds the scene at once; a bad file changes nothing and returns the error.
     // Outside a frame the scene is activated at once; inside one, at the end of the frame.
-    std::optional<LoadError> LoadScene(const std::string& path,
-                                       LoadSceneMode mode = LoadSceneMode::Single);
+    LoadResult LoadScene(const std::string& path, LoadSceneMode mode = LoadSceneMode::Single);
     // Reads the file on the next frame, builds on the one after, and activates at its end.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& path,
                                                    LoadSceneMode mode = LoadSceneMode::Single);

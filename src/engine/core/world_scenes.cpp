@@ -64,7 +64,7 @@ void World::UnloadScene(Scene& scene) {
     TouchedAll();
 }
 
-std::optional<LoadError> World::LoadScene(const std::string& path, LoadSceneMode mode) {
+LoadResult World::LoadScene(const std::string& path, LoadSceneMode mode) {
     std::shared_ptr<SceneData> data;
     try {
         data = SceneBuilder::ReadScene(*this, path);
@@ -77,7 +77,7 @@ std::optional<LoadError> World::LoadScene(const std::string& path, LoadSceneMode
     } else {
         ActivateScene(std::move(data), mode);
     }
-    return std::nullopt;
+    return {};
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& path, LoadSceneMode mode) {

@@ -301,7 +301,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
 
 bool PhysicsWorld::GroundBelow(const Vector3& from, float maxDistance, int ownLayer,
                                RaycastHit& hit) {
-    const LayerMask others{kDefaultRaycastLayers.value & ~(1u << ownLayer)};
+    const LayerMask others = kDefaultRaycastLayers.Without(ownLayer);
     return Raycast(from, Vector3(0.0f, -1.0f, 0.0f), hit, maxDistance, others,
                    QueryTriggerInteraction::Ignore);
 }

@@ -69,9 +69,9 @@ enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 enum class PhysicMaterialCombine { Average, Minimum, Multiply, Maximum };
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
-inline constexpr LayerMask kAllLayers{0xFFFFFFFFu};
-// Every layer but "Ignore Raycast" (layer 2): what a ray cast sees unless told otherwise.
-inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
+inline constexpr LayerMask kAllLayers = LayerMask::All();
+// Every layer but "Ignore Raycast": what a ray cast sees unless told otherwise.
+inline constexpr LayerMask kDefaultRaycastLayers = LayerMask::All().Without(layers::kIgnoreRaycast);
 
 }  // namespace engine
 

@@ -227,20 +227,11 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return (collisionMatrix_[static_cast<size_t>(a)] >> b) & 1u;
+    return collisionMatrix_.Collide(a, b);
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    const size_t ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
-    if (ignore) {
-        collisionMatrix_[ia] &= ~(1u << b);
-        collisionMatrix_[ib] &= ~(1u << a);
-    } else {
-        collisionMatrix_[ia] |= 1u << b;
-        collisionMatrix_[ib] |= 1u << a;
-    }
+    collisionMatrix_.Set(a, b, !ignore);
     // Bullet asks the filter only when a pair first meets: start every pair afresh.
     for (auto& body : bodies_)
         body->readd = true;

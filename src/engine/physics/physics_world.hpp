@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/collision_matrix.hpp"
 #include "engine/core/system.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
@@ -143,7 +144,7 @@ private:
 
     World& world_;
     Vector3 gravity_;
-    std::array<std::uint32_t, 32> collisionMatrix_;
+    CollisionMatrix collisionMatrix_;
     bool queriesHitTriggers_ = true;
     bool autoSyncTransforms_ = false;
     bool structureDirty_ = false;

@@ -3,6 +3,9 @@
 // meshes with the lit or unlit material shader, the sea and the sky behind them, then blob
 // shadows, then blended things back to front, then overlay text.
 // Mesh buffers and textures are uploaded on first use and kept while they are drawn.
+// The class's work is spread by job: the frame (here in gl_renderer.cpp), the shader programs
+// (_programs; their sources are shaders/*.glsl, built into the program), the passes (_passes),
+// the sun's depth map (_shadow_map), and the buffers and textures on the GPU (_resources).
 
 #include <array>
 #include <cstddef>
@@ -75,6 +78,7 @@ private:
         int viewProjection, tint, mode, texture;
     };
 
+    void BuildPrograms();
     GpuMesh* MeshFor(const DrawCommand& c);
     static void Upload(GpuMesh& m, const void* vertices, std::size_t vertexBytes,
                        const std::vector<std::uint32_t>& indices);
@@ -87,6 +91,8 @@ private:
     void DrawShadowMap(const DrawList& list);
     void DrawWater(const DrawList& list);
     void DrawSky(const DrawList& list);
+    // A texture with mipmaps that repeats; `flipRows` when the picture's first row is its top.
+    static unsigned MakeTexture(int w, int h, const std::uint8_t* rgba, bool flipRows);
     unsigned TextureFor(const std::string& path);
     unsigned AtlasTexture(const Font::Atlas& atlas);
     // A texture for a picture in memory, made on first use and freed once the picture is gone.

@@ -92,8 +92,7 @@ engine::Vector3 PlayerMovement::GetTrackForward() {
     const engine::Vector3 down = -engine::kVectorUp;
     engine::RaycastHit front, back;
     // The slope is the road's: a car that counts other cars as ground must not read its own roof.
-    engine::LayerMask road = GroundMask;
-    road.value &= ~(1u << static_cast<unsigned>(gameObject().layer()));
+    const engine::LayerMask road = GroundMask.Without(gameObject().layer());
     const bool frontHit = physics->Raycast(above + engine::kVectorForward * kSlopeProbeAhead, down,
                                            front, kSlopeProbeLength, road);
     const bool backHit = physics->Raycast(above, down, back, kSlopeProbeLength, road);

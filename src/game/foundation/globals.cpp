@@ -41,30 +41,23 @@ void Globals::TakeReleaseSettings() {
         if (field.empty()) field = value;
     };
     take(applicationId, release->applicationId);
-    take(privacyPolicyLink, release->privacyPolicyLink);
-    take(termsOfServiceLink, release->termsOfServiceLink);
-    take(ourGamesLink_Android, release->ourGamesLink_Android);
-    take(ourGamesLink_IOS, release->ourGamesLink_IOS);
-    take(fanpageLink, release->fanpageLink);
-    take(fanpageApplication, release->fanpageApplication);
-    take(rateAppLink_iOS, release->rateAppLink_iOS);
-    take(rateAppLink_Android, release->rateAppLink_Android);
+    links.FillFrom(release->links);
 }
 
 void Globals::ChoosePlatformLinks() {
     // The iOS pages are the Android ones unless the release names its own.
-    if (ourGamesLink_IOS.empty()) ourGamesLink_IOS = ourGamesLink_Android;
-    if (rateAppLink_iOS.empty()) rateAppLink_iOS = rateAppLink_Android;
+    if (links.ourGamesLink_IOS.empty()) links.ourGamesLink_IOS = links.ourGamesLink_Android;
+    if (links.rateAppLink_iOS.empty()) links.rateAppLink_iOS = links.rateAppLink_Android;
     switch (engine::Device::Of(world()).platform()) {
         case engine::RuntimePlatform::IPhonePlayer:
-            rateAppLink = rateAppLink_iOS;
-            ourGamesLink = ourGamesLink_IOS;
+            rateAppLink = links.rateAppLink_iOS;
+            ourGamesLink = links.ourGamesLink_IOS;
             iapEnabled = true;
             ios = true;
             break;
         case engine::RuntimePlatform::Android:
-            rateAppLink = rateAppLink_Android;
-            ourGamesLink = ourGamesLink_Android;
+            rateAppLink = links.rateAppLink_Android;
+            ourGamesLink = links.ourGamesLink_Android;
             iapEnabled = true;
             break;
         default:

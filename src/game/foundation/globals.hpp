@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/foundation/outside_links.hpp"
 #include "game/foundation/singleton.hpp"
 
 enum class Gender : std::int32_t { Male = 1, Female = 2 };
@@ -53,15 +54,9 @@ public:
 
     // Links: from the release settings where not authored; the two platform ones are chosen
     // from the device's platform when the settings are made (empty on a desktop).
-    std::string privacyPolicyLink;
-    std::string termsOfServiceLink;
-    std::string ourGamesLink_Android;
-    std::string ourGamesLink_IOS;
+    OutsideLinks links;
+    // The platform's pages, chosen from `links`.
     std::string ourGamesLink;
-    std::string fanpageLink;
-    std::string fanpageApplication;
-    std::string rateAppLink_iOS;
-    std::string rateAppLink_Android;
     std::string rateAppLink;
 
     void Awake() override;
@@ -94,14 +89,7 @@ public:
         v.Field("gemsForInterstitialAd", gemsForInterstitialAd);
         v.Field("gemsForRewardAd", gemsForRewardAd);
         v.Field("winMoney", winMoney);
-        v.Field("privacyPolicyLink", privacyPolicyLink);
-        v.Field("termsOfServiceLink", termsOfServiceLink);
-        v.Field("ourGamesLink_Android", ourGamesLink_Android);
-        v.Field("ourGamesLink_IOS", ourGamesLink_IOS);
-        v.Field("fanpageLink", fanpageLink);
-        v.Field("fanpageApplication", fanpageApplication);
-        v.Field("rateAppLink_iOS", rateAppLink_iOS);
-        v.Field("rateAppLink_Android", rateAppLink_Android);
+        links.Reflect(v);
     }
 
 private:

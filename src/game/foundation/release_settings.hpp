@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/asset.hpp"
+#include "game/foundation/outside_links.hpp"
 
 class ReleaseSettings : public engine::Asset {
 public:
@@ -24,16 +25,7 @@ public:
     std::string RewardedUnitID;
     std::string BannerUnitID;
 
-    std::string privacyPolicyLink;
-    std::string termsOfServiceLink;
-    std::string ourGamesLink_Android;
-    // Empty: the Android one.
-    std::string ourGamesLink_IOS;
-    std::string fanpageLink;
-    std::string fanpageApplication;
-    // Empty: the Android one.
-    std::string rateAppLink_iOS;
-    std::string rateAppLink_Android;
+    OutsideLinks links;
 
     static constexpr const char* kPath = "settings/release.json";
 
@@ -47,13 +39,6 @@ public:
         v.Field("InterstitialUnitID", InterstitialUnitID);
         v.Field("RewardedUnitID", RewardedUnitID);
         v.Field("BannerUnitID", BannerUnitID);
-        v.Field("privacyPolicyLink", privacyPolicyLink);
-        v.Field("termsOfServiceLink", termsOfServiceLink);
-        v.Field("ourGamesLink_Android", ourGamesLink_Android);
-        v.Field("ourGamesLink_IOS", ourGamesLink_IOS);
-        v.Field("fanpageLink", fanpageLink);
-        v.Field("fanpageApplication", fanpageApplication);
-        v.Field("rateAppLink_iOS", rateAppLink_iOS);
-        v.Field("rateAppLink_Android", rateAppLink_Android);
+        links.Reflect(v);
     }
 };

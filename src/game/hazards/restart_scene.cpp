@@ -10,5 +10,7 @@ void RestartScene::Update() {
 }
 
 void RestartScene::Restart() {
-    world().LoadScene(world().activeScene().path(), engine::LoadSceneMode::Single);
+    // A scene that loaded once loads again; a failure is logged by the loader.
+    static_cast<void>(
+        world().LoadScene(world().activeScene().path(), engine::LoadSceneMode::Single));
 }

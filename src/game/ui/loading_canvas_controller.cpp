@@ -46,7 +46,7 @@ void LoadingCanvasController::LoadScene(const std::string& sceneName, engine::Lo
         engine::log::Error("cannot load scene {}: no world is running", sceneName);
         return;
     }
-    world->LoadScene(sceneName, mode);  // a bad scene is logged by the loader
+    static_cast<void>(world->LoadScene(sceneName, mode));  // a bad scene is logged by the loader
 }
 
 std::shared_ptr<engine::AsyncOperation> LoadingCanvasController::UnloadSceneAsync(

@@ -114,7 +114,7 @@ TEST_F(AnimatorTest, TriggersChangeStateAndEventsCallBoundOperations) {
              "transitions": [{"trigger": "Apear", "to": "Apear"},
                              {"from": "Shown", "trigger": "Disapear", "to": "Disapear"}]}],
          "children": [{"name": "Picture", "components": [{"type": "Tests.Swatch"}]}]}]})");
-    ASSERT_FALSE(world->LoadScene("scenes/ad.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/ad.json").ok());
     engine::GameObject& ad = *world->Find("Ad");
     auto& animator = *ad.GetComponent<anim::Animator>();
     auto& canvas = *ad.GetComponent<Canvas>();

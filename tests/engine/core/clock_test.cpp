@@ -118,11 +118,11 @@ TEST_F(ClockTest, TimeSinceLevelLoadRestartsOnSingleLoadsOnly) {
     world().time().timeScale = 0.5f;
     Frames(60);
     EXPECT_THAT(world().time().timeSinceLevelLoad, DoubleNear(0.5, 1e-9));
-    ASSERT_FALSE(world().LoadScene("scenes/a.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/a.json").ok());
     EXPECT_EQ(world().time().timeSinceLevelLoad, 0.0);
     Frames(30);
     EXPECT_THAT(world().time().timeSinceLevelLoad, DoubleNear(0.25, 1e-9));
-    ASSERT_FALSE(world().LoadScene("scenes/a.json", engine::LoadSceneMode::Additive));
+    ASSERT_TRUE(world().LoadScene("scenes/a.json", engine::LoadSceneMode::Additive).ok());
     Frames(30);
     EXPECT_THAT(world().time().timeSinceLevelLoad, DoubleNear(0.5, 1e-9));
     EXPECT_THAT(world().time().time, DoubleNear(1.0, 1e-9));
@@ -133,7 +133,8 @@ TEST_F(ClockTest, SingleLoadDuringAFrameRestartsTheClockAtThatFramesEnd) {
     Write("scenes/a.json", R"({"objects": [{"name": "A"}]})");
     AddProbe("Loader");
     Frames(10);
-    journal().Once("Loader.Update", [this](Probe&) { world().LoadScene("scenes/a.json"); });
+    journal().Once("Loader.Update",
+                   [this](Probe&) { ASSERT_TRUE(world().LoadScene("scenes/a.json").ok()); });
     Frames(1);
     EXPECT_EQ(world().time().timeSinceLevelLoad, 0.0);
     EXPECT_EQ(world().time().frameCount, 11);

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(EventTest, BindingsCallOperationsWithTheWrittenValue) {
-    ASSERT_FALSE(world().LoadScene("scenes/s.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/s.json").ok());
     Probe& button = Get("Button");
     Probe& light = Get("Light");
     EXPECT_EQ(button.onPoke.GetPersistentEventCount(), 5u);
@@ -49,7 +49,7 @@ TEST_F(EventTest, BindingsCallOperationsWithTheWrittenValue) {
 }
 
 TEST_F(EventTest, RaisedValueGoesToOperationsWithoutAWrittenOne) {
-    ASSERT_FALSE(world().LoadScene("scenes/s.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/s.json").ok());
     Probe& button = Get("Button");
     std::vector<int> heard;
     const int id = button.onCount.AddListener([&](int n) { heard.push_back(n); });
@@ -74,7 +74,7 @@ TEST_F(EventTest, SetActiveBindingWakesAnInactiveTarget) {
           "onPoke": [{"target": "@lamp", "method": "SetActive", "arg": true}]}]},
         {"@id": "lamp", "name": "Lamp", "active": false,
          "components": [{"type": "Tests.Probe", "label": "lamp"}]}]})");
-    ASSERT_FALSE(world().LoadScene("scenes/t.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/t.json").ok());
     journal().Take();
     Get("Switch").onPoke.Invoke();
     EXPECT_THAT(journal().Take(), ElementsAre("lamp.Awake", "lamp.OnEnable"));
@@ -82,7 +82,7 @@ TEST_F(EventTest, SetActiveBindingWakesAnInactiveTarget) {
 }
 
 TEST_F(EventTest, BindingToADestroyedTargetIsSkipped) {
-    ASSERT_FALSE(world().LoadScene("scenes/s.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/s.json").ok());
     engine::log::Capture log;
     world().Destroy(world().Find("Light"));
     Frames(1);

@@ -76,7 +76,7 @@ TEST_F(FindTest, ProjectFileDeclaresTagsLayersAndSettings) {
 }
 
 TEST_F(FindTest, ObjectsTakeTagsAndLayersByName) {
-    ASSERT_FALSE(world().LoadScene(project.firstScene));
+    ASSERT_TRUE(world().LoadScene(project.firstScene).ok());
     engine::GameObject* player = world().FindWithTag("Player");
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->name(), "Player");
@@ -103,7 +103,7 @@ TEST_F(FindTest, ObjectsTakeTagsAndLayersByName) {
 }
 
 TEST_F(FindTest, FindObjectsOfTypeFollowsTheDocument) {
-    ASSERT_FALSE(world().LoadScene("scenes/track.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/track.json").ok());
     // Depth first from the roots in order, each object's components in order; inactive objects
     // and disabled behaviours left out unless asked for.
     EXPECT_THAT(Labels(world().FindObjectsOfType<Probe>()),
@@ -117,7 +117,7 @@ TEST_F(FindTest, FindObjectsOfTypeFollowsTheDocument) {
     EXPECT_EQ(world().FindObjectsOfType<engine::Transform>().size(), 5u);
 
     // The same file loaded again gives the same order.
-    ASSERT_FALSE(world().LoadScene("scenes/track.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/track.json").ok());
     EXPECT_THAT(Labels(world().FindObjectsOfType<Probe>()),
                 ElementsAre("p1", "p2", "wheel", "nut", "trap"));
 
@@ -186,7 +186,7 @@ TEST_F(FindTest, SearchesByTypeSeeEveryChangeAfterTheyWereAsked) {
 }
 
 TEST_F(FindTest, ComponentSearchesOnAnObject) {
-    ASSERT_FALSE(world().LoadScene("scenes/track.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/track.json").ok());
     engine::GameObject* player = world().Find("Player");
     engine::GameObject* nut = world().Find("Nut");
     EXPECT_EQ(player->GetComponent<Probe>()->Name(), "p1");

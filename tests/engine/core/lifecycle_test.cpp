@@ -175,7 +175,7 @@ TEST_F(LifecycleTest, ObjectSwitchedOffByAnEarlierComponentLeavesTheRestAsleep) 
     Write("scenes/s.json", R"({"objects": [{"name": "A", "components": [
         {"type": "Tests.Probe", "label": "first"}, {"type": "Tests.Probe", "label": "second"}]}]})");
     journal().Once("first.Awake", [](Probe& p) { p.gameObject().SetActive(false); });
-    ASSERT_FALSE(world().LoadScene("scenes/s.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/s.json").ok());
     EXPECT_THAT(journal().Take(), ElementsAre("first.Awake"));
     engine::GameObject* a = world().activeScene().GetRootGameObjects().at(0);
     a->SetActive(true);

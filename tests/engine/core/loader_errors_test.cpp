@@ -310,12 +310,13 @@ TEST_P(LoaderErrorTest, BadFileIsOneErrorAndChangesNothing) {
         EXPECT_THAT(op->error(), HasSubstr(expected));
         EXPECT_THAT(op->error(), HasSubstr(c.message));
     } else {
-        std::optional<engine::LoadError> error = world().LoadScene("scenes/bad.json");
-        ASSERT_TRUE(error) << "the file loaded";
-        EXPECT_EQ(error->file, c.file);
-        EXPECT_EQ(error->pointer, c.pointer);
-        EXPECT_THAT(error->message, HasSubstr(c.message));
-        EXPECT_THAT(error->what(), HasSubstr(expected));
+        const engine::LoadResult loaded = world().LoadScene("scenes/bad.json");
+        ASSERT_FALSE(loaded.ok()) << "the file loaded";
+        const engine::LoadError& error = loaded.error();
+        EXPECT_EQ(error.file, c.file);
+        EXPECT_EQ(error.pointer, c.pointer);
+        EXPECT_THAT(error.message, HasSubstr(c.message));
+        EXPECT_THAT(error.what(), HasSubstr(expected));
         Frames(1);
     }
     EXPECT_EQ(log.Count(engine::log::Level::Error), 1u);
@@ -341,9 +342,9 @@ TEST_F(LoaderErrorTest, FailedLoadLeavesLoadedScenesAlone) {
     Write("scenes/good.json",
           R"({"objects": [{"name": "G", "components": [{"type": "Tests.Probe"}]}]})");
     Write("scenes/bad.json", OneProbe(R"("target": "@nobody")"));
-    ASSERT_FALSE(world().LoadScene("scenes/good.json"));
-    ASSERT_TRUE(world().LoadScene("scenes/bad.json", engine::LoadSceneMode::Additive));
-    ASSERT_TRUE(world().LoadScene("scenes/bad.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/good.json").ok());
+    ASSERT_FALSE(world().LoadScene("scenes/bad.json", engine::LoadSceneMode::Additive).ok());
+    ASSERT_FALSE(world().LoadScene("scenes/bad.json").ok());
     EXPECT_EQ(world().scenes().size(), 1u);
     EXPECT_EQ(world().activeScene().path(), "scenes/good.json");
     Frames(1);
@@ -419,10 +420,11 @@ TEST_F(LoaderErrorTest, SceneLargerThanTheLimitIsRefused) {
     Write("scenes/big.json", R"({"objects": [], "x": ")" + std::string(5000, 'x') + R"("})");
     const engine::JsonLimits saved = engine::JsonReadLimits();
     engine::JsonReadLimits().maxBytes = 4096;
-    std::optional<engine::LoadError> error = world().LoadScene("scenes/big.json");
+    const engine::LoadResult loaded = world().LoadScene("scenes/big.json");
     engine::JsonReadLimits() = saved;
-    ASSERT_TRUE(error);
-    EXPECT_THAT(error->message, HasSubstr("larger than the limit of 4096 bytes"));
+    ASSERT_FALSE(loaded.ok());
+    const engine::LoadError& error = loaded.error();
+    EXPECT_THAT(error.message, HasSubstr("larger than the limit of 4096 bytes"));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(PrefabTest, SceneInstancesTakeObjectAndFieldOverridesAndLeaveThePrefabAlo
         {"prefab": "prefabs/car.json", "name": "Car2"},
         {"name": "Watcher", "components": [{"type": "Tests.Probe", "label": "watcher",
                                              "target": "@car1/Right", "other": "@car1"}]}]})");
-    ASSERT_FALSE(world().LoadScene("scenes/s.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/s.json").ok());
     engine::GameObject* car1 = world().Find("Car1");
     engine::GameObject* car2 = world().Find("Car2");
     ASSERT_TRUE(car1 && car2);
@@ -135,7 +135,7 @@ TEST_F(PrefabTest, OverrideChoosesAComponentByTypeAndIndex) {
     Write("scenes/s.json", R"({"objects": [{"prefab": "prefabs/two.json", "overrides": [
         {"component": "Tests.Probe", "index": 1, "set": {"count": 7}},
         {"component": "Tests.Fields", "set": {"text": "set"}}]}]})");
-    ASSERT_FALSE(world().LoadScene("scenes/s.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/s.json").ok());
     auto probes = world().Find("Two")->GetComponents<Probe>();
     ASSERT_EQ(probes.size(), 2u);
     EXPECT_EQ(probes[0]->count, 0);

@@ -23,8 +23,8 @@ protected:
         Write("scenes/f.json", R"({"objects": [{"@id": "m", "name": "Marker"},
             {"name": "F", "components": [{"type": "Tests.Fields", )" +
                                    fields + "}]}]}");
-        auto error = world().LoadScene("scenes/f.json");
-        EXPECT_FALSE(error) << error->what();
+        const engine::LoadResult loaded = world().LoadScene("scenes/f.json");
+        EXPECT_TRUE(loaded.ok()) << loaded.message();
         return *world().Find("F")->GetComponent<Fields>();
     }
 };
@@ -76,7 +76,7 @@ TEST_F(ReflectTest, AssetsAreLoadedOnceAndShared) {
     Write("scenes/two.json", R"({"objects": [
         {"name": "A", "components": [{"type": "Tests.Fields", "palette": "palettes/warm.json"}]},
         {"name": "B", "components": [{"type": "Tests.Fields", "palette": "assets/palettes/./warm.json"}]}]})");
-    ASSERT_FALSE(world().LoadScene("scenes/two.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/two.json").ok());
     auto a = world().Find("A")->GetComponent<Fields>()->palette;
     auto b = world().Find("B")->GetComponent<Fields>()->palette;
     EXPECT_EQ(a, b);

@@ -52,7 +52,7 @@ TEST_F(SceneLoadTest, SingleLoadReplacesEveryObjectButTheKeptOnes) {
     Frames(1);
     journal().Take();
 
-    ASSERT_FALSE(world().LoadScene("scenes/one.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/one.json").ok());
     EXPECT_THAT(journal().Take(),
                 ElementsAre("Old.OnDisable", "Old.OnDestroy", "R1.Awake", "R1.OnEnable",
                             "R1a.Awake", "R1a.OnEnable", "R2.Awake", "R2.OnEnable", "R3.Awake",
@@ -75,7 +75,7 @@ TEST_F(SceneLoadTest, SingleLoadReplacesEveryObjectButTheKeptOnes) {
 // A bare name is looked up in the project's list of scenes, as screens name the scenes they
 // open; a name the list lacks, or a path that is no file, stays an error.
 TEST_F(SceneLoadTest, ASceneOfTheListLoadsByItsNameAlone) {
-    ASSERT_FALSE(world().LoadScene("two"));
+    ASSERT_TRUE(world().LoadScene("two").ok());
     ASSERT_EQ(world().scenes().size(), 1u);
     EXPECT_EQ(world().scenes().front()->path(), "scenes/two.json");
     EXPECT_EQ(world().scenes().front()->buildIndex(), 1);
@@ -85,8 +85,8 @@ TEST_F(SceneLoadTest, ASceneOfTheListLoadsByItsNameAlone) {
     EXPECT_EQ(world().scenes().front()->path(), "scenes/one.json");
 
     Write("scenes/three.json", R"({"objects": []})");
-    EXPECT_TRUE(world().LoadScene("three")) << "not in the list";
-    EXPECT_TRUE(world().LoadScene("scenes/two")) << "a path, not a name";
+    EXPECT_FALSE(world().LoadScene("three").ok()) << "not in the list";
+    EXPECT_FALSE(world().LoadScene("scenes/two").ok()) << "a path, not a name";
     EXPECT_EQ(world().scenes().front()->path(), "scenes/one.json");
 }
 
@@ -99,7 +99,7 @@ TEST_F(SceneLoadTest, SceneLoadedComesAfterAwakeAndOnEnableAndBeforeStart) {
         }
         seenAtLoad.push_back(journal().lines.back());
     });
-    ASSERT_FALSE(world().LoadScene("scenes/two.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/two.json").ok());
     EXPECT_THAT(seenAtLoad, ElementsAre("T1 on", "loaded two single"));
     EXPECT_THAT(journal().Take(), ElementsAre("T1.Awake", "T1.OnEnable", "loaded two single"));
 }
@@ -107,9 +107,9 @@ TEST_F(SceneLoadTest, SceneLoadedComesAfterAwakeAndOnEnableAndBeforeStart) {
 TEST_F(SceneLoadTest, AdditiveLoadKeepsTheActiveSceneAndOrdersSearchesByLoad) {
     Probe& kept = AddProbe("Kept");
     world().DontDestroyOnLoad(kept.gameObject());
-    ASSERT_FALSE(world().LoadScene("scenes/two.json"));
-    ASSERT_FALSE(world().LoadScene("scenes/one.json", engine::LoadSceneMode::Additive));
-    ASSERT_FALSE(world().LoadScene("scenes/two.json", engine::LoadSceneMode::Additive));
+    ASSERT_TRUE(world().LoadScene("scenes/two.json").ok());
+    ASSERT_TRUE(world().LoadScene("scenes/one.json", engine::LoadSceneMode::Additive).ok());
+    ASSERT_TRUE(world().LoadScene("scenes/two.json", engine::LoadSceneMode::Additive).ok());
     const std::vector<std::string> lines = journal().Take();
     EXPECT_THAT(lines, ::testing::Not(::testing::Contains(::testing::HasSubstr("OnDestroy"))));
     EXPECT_THAT(lines, ::testing::IsSupersetOf(
@@ -133,29 +133,29 @@ TEST_F(SceneLoadTest, AdditiveLoadKeepsTheActiveSceneAndOrdersSearchesByLoad) {
     EXPECT_FALSE(world().SetActiveScene(world().dontDestroyOnLoadScene()));
 
     // A single load then replaces all three.
-    ASSERT_FALSE(world().LoadScene("scenes/two.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/two.json").ok());
     EXPECT_EQ(world().scenes().size(), 1u);
     EXPECT_THAT(Names(world().FindObjectsOfType<Probe>()), ElementsAre("T1", "Kept"));
 }
 
 TEST_F(SceneLoadTest, KeepingAChildKeepsItsWholeTree) {
-    ASSERT_FALSE(world().LoadScene("scenes/one.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/one.json").ok());
     engine::GameObject* child = world().Find("R1a");
     world().DontDestroyOnLoad(*child);
-    ASSERT_FALSE(world().LoadScene("scenes/two.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/two.json").ok());
     EXPECT_THAT(RootNames(world().dontDestroyOnLoadScene()), ElementsAre("R1"));
     EXPECT_EQ(world().Find("R1a"), child);
     EXPECT_EQ(world().Find("R2"), nullptr);
 }
 
 TEST_F(SceneLoadTest, UnloadReachesRootsMadeOrMovedByTheCallbacks) {
-    ASSERT_FALSE(world().LoadScene("scenes/one.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/one.json").ok());
     Frames(1);
     journal().Once("R1.OnDisable", [this](Probe&) { AddProbe("Late"); });
     journal().Once("R1.OnDestroy", [this](Probe& self) {
         world().DontDestroyOnLoad(self.gameObject());  // too late to be kept, but it moves
     });
-    ASSERT_FALSE(world().LoadScene("scenes/two.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/two.json").ok());
     EXPECT_THAT(journal().Take({"OnDestroy"}),
                 ElementsAre("R1a.OnDestroy", "R1.OnDestroy", "R2.OnDestroy", "R3.OnDestroy",
                             "Late.OnDestroy"));
@@ -173,7 +173,7 @@ class ScenePathTest : public SceneLoadTest, public ::testing::WithParamInterface
 TEST_P(ScenePathTest, ScenesGoByTheirPathInsideTheAssetsFolder) {
     std::string path = GetParam().path;
     if (path[0] == '@') path = (root_ / path.substr(2)).string();
-    ASSERT_FALSE(world().LoadScene(path));
+    ASSERT_TRUE(world().LoadScene(path).ok());
     EXPECT_EQ(world().activeScene().path(), "scenes/two.json");
     EXPECT_EQ(world().activeScene().name(), "two");
     EXPECT_EQ(world().activeScene().buildIndex(), 1);
@@ -192,7 +192,7 @@ TEST_F(SceneLoadTest, LoadDuringAFrameIsActivatedAtItsEnd) {
     journal().Take();
     bool seenDuringFrame = true;
     journal().Once("Old.Update",
-                   [&](Probe&) { ASSERT_FALSE(world().LoadScene("scenes/two.json")); });
+                   [&](Probe&) { ASSERT_TRUE(world().LoadScene("scenes/two.json").ok()); });
     journal().Once("Old.LateUpdate",
                    [&](Probe&) { seenDuringFrame = world().Find("T1") != nullptr; });
     Frames(1);
@@ -296,10 +296,10 @@ TEST_F(SceneLoadTest, LoadsAskedForWhileAScenesObjectsWakeAreAllDone) {
 }
 
 TEST_F(SceneLoadTest, UnloadingASceneTearsItDownAtTheEndOfTheFrame) {
-    ASSERT_FALSE(world().LoadScene("scenes/one.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/one.json").ok());
     EXPECT_EQ(world().UnloadSceneAsync("scenes/one.json"), nullptr);  // the only scene stays
     EXPECT_EQ(world().UnloadSceneAsync("scenes/nowhere.json"), nullptr);
-    ASSERT_FALSE(world().LoadScene("scenes/two.json", engine::LoadSceneMode::Additive));
+    ASSERT_TRUE(world().LoadScene("scenes/two.json", engine::LoadSceneMode::Additive).ok());
     ASSERT_TRUE(world().SetActiveScene(*world().FindScene("scenes/two.json")));
     Frames(1);
     journal().Take();

@@ -280,7 +280,7 @@ TEST_F(TrackPathTest, AuthoredInASceneThroughTheRegistry) {
                 {"type": "TrackPath", "spacing": 2.5, "closed": false,
                  "controlPoints": [[0, 0, 0], [0, 0, 1], [0, 0, 9], [0, 0, 10]]}]}]}
     ]})");
-    ASSERT_FALSE(world_->LoadScene("scenes/track.json").has_value());
+    ASSERT_TRUE(world_->LoadScene("scenes/track.json").ok());
     std::vector<engine::TrackPath*> paths = world_->FindObjectsOfType<engine::TrackPath>();
     ASSERT_EQ(paths.size(), 1u);
     const engine::TrackPath& path = *paths[0];

@@ -41,7 +41,7 @@ TEST_F(AuthoredTest, SceneWithBodiesCollidersAndAssetsSimulates) {
             {"type": "Rigidbody", "mass": 3, "constraints": "FreezeRotation"},
             {"type": "BoxCollider", "size": [1, 1, 1], "sharedMaterial": "assets/materials/ice.json"}]}
     ]})");
-    ASSERT_FALSE(world().LoadScene("scenes/rink.json").has_value());
+    ASSERT_TRUE(world().LoadScene("scenes/rink.json").ok());
     engine::GameObject* puck = world().Find("Puck");
     ASSERT_NE(puck, nullptr);
     auto* rb = puck->GetComponent<engine::Rigidbody>();

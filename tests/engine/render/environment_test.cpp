@@ -36,7 +36,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(root_); }
 
     // Loads a scene with a camera and one object holding `component`.
-    std::optional<engine::LoadError> Load(const std::string& component) {
+    engine::LoadResult Load(const std::string& component) {
         std::ofstream(root_ / "scenes" / "world.json")
             << R"({"objects": [{"name": "World", "components": [)" << component
             << R"(]}, {"name": "Camera", "transform": {"position": [0, 2, -10]},
@@ -60,11 +60,12 @@ class BadEnvironmentValue : public AuthoredWorld, public ::testing::WithParamInt
 
 TEST_P(BadEnvironmentValue, IsRefusedWithTheFieldAndTheReason) {
     const engine::log::Capture capture;  // the refusal is logged, not printed into the test
-    const std::optional<engine::LoadError> error = Load(GetParam().component);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->file, "scenes/world.json");
-    EXPECT_EQ(error->pointer, "/objects/0/components/0" + GetParam().pointer);
-    EXPECT_NE(error->message.find(GetParam().message), std::string::npos) << error->message;
+    const engine::LoadResult loaded = Load(GetParam().component);
+    ASSERT_FALSE(loaded.ok());
+    const engine::LoadError& error = loaded.error();
+    EXPECT_EQ(error.file, "scenes/world.json");
+    EXPECT_EQ(error.pointer, "/objects/0/components/0" + GetParam().pointer);
+    EXPECT_NE(error.message.find(GetParam().message), std::string::npos) << error.message;
     // Nothing of the refused scene is in the world.
     EXPECT_TRUE(engine::RenderRegistry::Of(*world_).environments.empty());
 }
@@ -101,12 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(AuthoredWorld, AuthoredValuesReachTheFramesDrawList) {
-    ASSERT_FALSE(Load(R"({"type": "Environment", "skyColor": [0.1, 0.2, 0.9],
+    ASSERT_TRUE(Load(R"({"type": "Environment", "skyColor": [0.1, 0.2, 0.9],
                           "horizonColor": [0.9, 0.8, 0.7], "fog": {"start": 20, "end": 90},
                           "water": {"height": -7, "color": [0, 0.5, 0.6]}},
                          {"type": "Light", "ambientColor": [0.6, 0.6, 0.7],
                           "groundColor": [0.3, 0.25, 0.2],
-                          "shadows": {"enabled": true, "mapSize": 512, "distance": 30}})"));
+                          "shadows": {"enabled": true, "mapSize": 512, "distance": 30}})")
+                    .ok());
     engine::Screen::Of(*world_).SetSize(540, 960);
     world_->Step(1.0 / 60.0);
     engine::DrawListBuilder builder;
@@ -130,7 +132,7 @@ TEST_F(AuthoredWorld, AuthoredValuesReachTheFramesDrawList) {
 }
 
 TEST_F(AuthoredWorld, WithoutAnEnvironmentTheCameraBackgroundFillsTheScreen) {
-    ASSERT_FALSE(Load(R"({"type": "Light"})"));
+    ASSERT_TRUE(Load(R"({"type": "Light"})").ok());
     world_->Step(1.0 / 60.0);
     engine::DrawListBuilder builder;
     engine::DrawList list;

@@ -126,7 +126,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(root_); }
 
-    std::optional<engine::LoadError> Load(const std::string& lods) {
+    engine::LoadResult Load(const std::string& lods) {
         std::ofstream(root_ / "scenes" / "car.json")
             << R"({"objects": [{"name": "Car", "components": [{"type": "MeshRenderer",
                    "mesh": "assets/meshes/full.json", "lods": )"
@@ -140,7 +140,7 @@ protected:
 };
 
 TEST_F(AuthoredLevels, AreReadWithTheirMeshesAndDistances) {
-    ASSERT_FALSE(Load(R"([{"mesh": "assets/meshes/coarse.json", "distance": 12.5}])"));
+    ASSERT_TRUE(Load(R"([{"mesh": "assets/meshes/coarse.json", "distance": 12.5}])").ok());
     engine::GameObject* car = world_->Find("Car");
     ASSERT_NE(car, nullptr);
     const auto* r = car->GetComponent<engine::MeshRenderer>();
@@ -164,11 +164,12 @@ class BadLevelsOfDetail : public AuthoredLevels, public ::testing::WithParamInte
 
 TEST_P(BadLevelsOfDetail, AreRefusedWithTheFieldAndTheReason) {
     const engine::log::Capture capture;  // the refusal is logged, not printed into the test
-    const std::optional<engine::LoadError> error = Load(GetParam().lods);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->file, "scenes/car.json");
-    EXPECT_EQ(error->pointer, "/objects/0/components/0/lods" + GetParam().pointer);
-    EXPECT_NE(error->message.find(GetParam().message), std::string::npos) << error->message;
+    const engine::LoadResult loaded = Load(GetParam().lods);
+    ASSERT_FALSE(loaded.ok());
+    const engine::LoadError& error = loaded.error();
+    EXPECT_EQ(error.file, "scenes/car.json");
+    EXPECT_EQ(error.pointer, "/objects/0/components/0/lods" + GetParam().pointer);
+    EXPECT_NE(error.message.find(GetParam().message), std::string::npos) << error.message;
     EXPECT_EQ(world_->Find("Car"), nullptr) << "nothing of the refused scene is in the world";
 }
 

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(TweenAnimationTest, TaggedAnimationsWaitUntilStartedByTag) {
-    ASSERT_FALSE(world->LoadScene("scenes/screen.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/screen.json").ok());
     auto* badge = world->Find("Badge")->GetComponent<Group>();
     auto* counter = world->Find("Counter")->GetComponent<Counter>();
     Frames(60);
@@ -71,7 +71,7 @@ TEST_F(TweenAnimationTest, TaggedAnimationsWaitUntilStartedByTag) {
 }
 
 TEST_F(TweenAnimationTest, UntaggedAnimationsPlayByThemselves) {
-    ASSERT_FALSE(world->LoadScene("scenes/screen.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/screen.json").ok());
     Frames(15);
     EXPECT_NEAR(Get("Auto").localPosition().x, 0.5f, 1e-5f);
     Frames(30);  // second loop: relative to where the first began
@@ -81,7 +81,7 @@ TEST_F(TweenAnimationTest, UntaggedAnimationsPlayByThemselves) {
 }
 
 TEST_F(TweenAnimationTest, DestroyingTheOwnerKillsItsAnimation) {
-    ASSERT_FALSE(world->LoadScene("scenes/screen.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/screen.json").ok());
     auto* badge = world->Find("Badge")->GetComponent<Group>();
     world->Destroy(*world->Find("Panel"));
     Frames(1);
@@ -94,7 +94,7 @@ TEST_F(TweenAnimationTest, AFadeWithoutAGraphicIsLoggedAndHarmless) {
     Write("scenes/bad.json", R"({"objects": [{"name": "Bare", "components": [
         {"type": "TweenAnimation", "id": "x", "animationType": "Fade", "duration": 1}]}]})");
     engine::log::Capture log;
-    ASSERT_FALSE(world->LoadScene("scenes/bad.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/bad.json").ok());
     EXPECT_EQ(log.Count(engine::log::Level::Error, "nothing to animate"), 1u);
     auto* anim = world->Find("Bare")->GetComponent<tween::TweenAnimation>();
     anim->Restart();
@@ -106,7 +106,7 @@ TEST_F(TweenAnimationTest, UnknownEaseNamesAreLoadErrors) {
     Write("scenes/typo.json", R"({"objects": [{"name": "T", "components": [
         {"type": "TweenAnimation", "ease": "OutBackk"}]}]})");
     engine::log::Capture log;
-    EXPECT_TRUE(world->LoadScene("scenes/typo.json"));
+    EXPECT_FALSE(world->LoadScene("scenes/typo.json").ok());
     EXPECT_EQ(log.Count(engine::log::Level::Error, "OutBackk"), 1u);
 }
 

@@ -35,7 +35,7 @@ class UiTouchSurface : public uitest::UiWorld {
 protected:
     void SetUp() override {
         WriteAsset("scenes/surface.json", kSurfaceScene);
-        ASSERT_FALSE(world().LoadScene("scenes/surface.json"));
+        ASSERT_TRUE(world().LoadScene("scenes/surface.json").ok());
         recorder_ = world().FindObjectOfType<uitest::Recorder>();
         ASSERT_NE(recorder_, nullptr);
     }
@@ -125,9 +125,10 @@ TEST_F(UiTouchSurface, ABindingToAnOperationOfAnotherArgumentKindIsALoadError) {
     scene.replace(scene.find(from), from.size(), R"("method": "Strength")");
     WriteAsset("scenes/bad.json", scene);
     engine::log::Capture capture;
-    const auto error = world().LoadScene("scenes/bad.json");
-    ASSERT_TRUE(error);
-    EXPECT_NE(std::string(error->what()).find("Strength"), std::string::npos) << error->what();
+    const engine::LoadResult loaded = world().LoadScene("scenes/bad.json");
+    ASSERT_FALSE(loaded.ok());
+    const engine::LoadError& error = loaded.error();
+    EXPECT_NE(std::string(error.what()).find("Strength"), std::string::npos) << error.what();
 }
 
 class UiButtons : public uitest::UiWorld {
@@ -203,7 +204,7 @@ TEST_F(UiButtons, OnClickBoundInSceneDataCallsItsOperation) {
           {"type": "Image"},
           {"type": "Button", "onClick": [{"target": "@door", "method": "SetActive", "arg": false}]}
         ]}]}]})");
-    ASSERT_FALSE(world().LoadScene("scenes/button.json"));
+    ASSERT_TRUE(world().LoadScene("scenes/button.json").ok());
     engine::GameObject* door = world().Find("Door");
     ASSERT_NE(door, nullptr);
     Tap({20, 20}, {20, 20});

@@ -67,7 +67,7 @@ TEST_P(GlobalsPlatformTest, ThePlatformLinksFollowTheDevice) {
     EXPECT_EQ(globals->iapEnabled, c.iapEnabled);
     EXPECT_EQ(globals->ios, c.ios);
     EXPECT_EQ(globals->applicationId, "com.example.game");
-    EXPECT_EQ(globals->ourGamesLink_IOS, "https://store.example/dev") << "the Android one";
+    EXPECT_EQ(globals->links.ourGamesLink_IOS, "https://store.example/dev") << "the Android one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GlobalsPlatformTest,

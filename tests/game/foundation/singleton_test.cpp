@@ -66,7 +66,7 @@ protected:
         std::filesystem::remove_all(dir, ec);
     }
 
-    void ChangeScene() { ASSERT_FALSE(world->LoadScene((dir / "next_level.json").string())); }
+    void ChangeScene() { ASSERT_TRUE(world->LoadScene((dir / "next_level.json").string()).ok()); }
 
     template <class T>
     T* Place(const std::string& name) {

@@ -63,7 +63,7 @@ protected:
 
     void Load() {
         engine::log::Capture log;
-        ASSERT_FALSE(world->LoadScene("scenes/hazards.json").has_value());
+        ASSERT_TRUE(world->LoadScene("scenes/hazards.json").ok());
         Frames(1);
         EXPECT_EQ(log.Count(engine::log::Level::Error), 0u);
     }

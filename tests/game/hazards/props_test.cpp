@@ -230,7 +230,7 @@ TEST_F(AuthoredSpawnTest, AWrittenPlaceThatIsGoneSpawnsAtTheSpawner) {
       {"target": "@spawner", "component": "SpawnTemplate", "method": "Spawn",
        "args": ["prefabs/sparks.json", "@other"]}])") +
                                  "]}");
-    ASSERT_FALSE(world->LoadScene("scenes/rig.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/rig.json").ok());
     world->Destroy(*world->Find("Other"));
     Frames(1);
     world->FindObjectOfType<Fire>()->OnFire.Invoke();
@@ -266,9 +266,10 @@ TEST_F(AuthoredSpawnTest, BadWrittenValuesAreLoadErrorsNamingTheBinding) {
                       c.binding + "}]") +
                   "]}");
         engine::log::Capture log;
-        const std::optional<engine::LoadError> error = world->LoadScene("scenes/bad.json");
-        ASSERT_TRUE(error.has_value());
-        const std::string text = error->what();
+        const engine::LoadResult loaded = world->LoadScene("scenes/bad.json");
+        ASSERT_FALSE(loaded.ok());
+        const engine::LoadError& error = loaded.error();
+        const std::string text = error.what();
         EXPECT_NE(text.find(c.pointer), std::string::npos) << text;
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
@@ -322,7 +323,7 @@ protected:
         Write("scenes/level.json", R"({"objects": [
             {"name": "Marker"},
             {"name": "Dev", "components": [{"type": "RestartScene"}]}]})");
-        EXPECT_FALSE(world->LoadScene("scenes/level.json").has_value());
+        EXPECT_TRUE(world->LoadScene("scenes/level.json").ok());
         marker = world->Find("Marker");
     }
     engine::Ref<engine::GameObject> marker;

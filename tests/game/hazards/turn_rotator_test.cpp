@@ -56,7 +56,7 @@ protected:
                                   {"TurnAngles", {t.angles.x, t.angles.y, t.angles.z}}}}}});
         }
         Write("scenes/turns.json", Json{{"objects", objects}}.dump());
-        ASSERT_FALSE(world->LoadScene("scenes/turns.json").has_value());
+        ASSERT_TRUE(world->LoadScene("scenes/turns.json").ok());
         runner = &world->Find("Runner")->transform();
         target = &world->Find("Target")->transform();
         rotator = runner->GetComponent<TurnRotator>();

@@ -64,7 +64,7 @@ protected:
         std::ofstream(dir_ / rel) << text;
     }
     void Load(const std::string& scene) {
-        ASSERT_FALSE(world_->LoadScene("scenes/" + scene + ".json"));
+        ASSERT_TRUE(world_->LoadScene("scenes/" + scene + ".json").ok());
         world_->Frame();
     }
     void Frames(int n) {

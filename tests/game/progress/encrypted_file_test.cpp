@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -86,12 +88,28 @@ TEST_F(EncryptedFileTest, WithoutAKeyNothingIsWritten) {
     EXPECT_FALSE(EncryptedFile::FileExists("su.dat"));
 }
 
+// The disk fills halfway through the new content: a limit on the size of files this process
+// writes binds root as well, so the write fails wherever the tests run.
 TEST_F(EncryptedFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     EncryptedFile::WriteFile("su.dat", "old");
-    ::chmod(data.c_str(), 0555);
-    EXPECT_THROW(EncryptedFile::WriteFile("su.dat", "new"), std::system_error);
-    ::chmod(data.c_str(), 0755);
+    struct DiskFull {
+        rlimit before{};
+        void (*signal)(int) = ::signal(SIGXFSZ, SIG_IGN);  // EFBIG from write() instead
+        DiskFull() {
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            rlimit small = before;
+            small.rlim_cur = 8;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~DiskFull() {
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            ::signal(SIGXFSZ, signal);
+        }
+    };
+    {
+        DiskFull full;
+        EXPECT_THROW(EncryptedFile::WriteFile("su.dat", "new content"), std::system_error);
+    }
     EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "old");
     EXPECT_EQ(FilesIn(data), std::vector<std::string>{"su.dat"});
 }

@@ -203,10 +203,10 @@ TEST_F(GameActionsTest, AfterASceneChangeOnlyTheNewLevelsRaceHearsOfDestroyedCar
         std::ofstream(dir / (std::string(name) + ".json"))
             << R"({"objects": [{"name": "GameController", "components": [{"type": "TestRace"}]}]})";
     }
-    ASSERT_FALSE(world->LoadScene((dir / "level_1.json").string()));
+    ASSERT_TRUE(world->LoadScene((dir / "level_1.json").string()).ok());
     Frame();
     ASSERT_EQ(GameActions::OnCarDestroyed.count(), 1u);
-    ASSERT_FALSE(world->LoadScene((dir / "level_2.json").string()));
+    ASSERT_TRUE(world->LoadScene((dir / "level_2.json").string()).ok());
     Frame();
     ASSERT_EQ(GameActions::OnCarDestroyed.count(), 1u) << "the old level's race unregistered";
 

@@ -187,7 +187,7 @@ protected:
     PlayerData& Record() { return UserPreferences::instance()->playerData; }
     // Loads a level and runs its first frame.
     GameController& Play(const std::string& scene = "scenes/level1.json") {
-        EXPECT_FALSE(world_->LoadScene(scene));
+        EXPECT_TRUE(world_->LoadScene(scene).ok());
         Frames(1);
         GameController* controller = world_->FindObjectOfType<GameController>();
         EXPECT_NE(controller, nullptr);

@@ -35,7 +35,7 @@ protected:
                  "components": [{"type": "Spawn", "LocalPosition": [2, 0, 0]}]}]},
             {"name": "Checkpoint", "transform": {"position": [10, 0, 30], "rotation": [0, 90, 0]}}
         ]})");
-        ASSERT_FALSE(world->LoadScene("scenes/level.json").has_value());
+        ASSERT_TRUE(world->LoadScene("scenes/level.json").ok());
     }
     Spawn& SpawnAt(const char* name) { return *world->Find(name)->GetComponent<Spawn>(); }
 };
@@ -92,7 +92,7 @@ TEST_F(SpawnTest, APathReferenceToSomethingElseFailsTheLoad) {
         {"@id": "rock", "name": "Rock"},
         {"name": "Bot", "components": [{"type": "Spawn", "AssignedPath": "@rock"}]}]})");
     engine::log::Capture log;
-    EXPECT_TRUE(world->LoadScene("scenes/bad.json").has_value());
+    EXPECT_FALSE(world->LoadScene("scenes/bad.json").ok());
     EXPECT_EQ(world->Find("Bot"), nullptr) << "nothing of a bad file joins the world";
 }
 

@@ -39,7 +39,7 @@ protected:
     void Start() {
         input_ = world->AddSystem(std::make_unique<engine::Input>());
         world->AddSystem(std::make_unique<engine::ui::EventSystem>());
-        ASSERT_FALSE(world->LoadScene("scenes/switches.json"));
+        ASSERT_TRUE(world->LoadScene("scenes/switches.json").ok());
         Frames(1);
     }
     void Tap(engine::Vector2 at) {

@@ -78,7 +78,7 @@ protected:
         StartApp();
     }
     UI_SkinsList& OpenGarage() {
-        EXPECT_FALSE(world->LoadScene("scenes/garage.json"));
+        EXPECT_TRUE(world->LoadScene("scenes/garage.json").ok());
         Frames(1);
         return *world->FindObjectOfType<UI_SkinsList>();
     }
@@ -193,7 +193,7 @@ TEST_F(GarageTest, LeavingTheGarageRemovesEveryHandler) {
     SaveRecordAndRestart();
     OpenGarage();
     Write("scenes/empty.json", R"({"objects": []})");
-    ASSERT_FALSE(world->LoadScene("scenes/empty.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/empty.json").ok());
     Frames(1);
     EXPECT_EQ(GameActions::OnSkinEquipRequest.count(), 0u);
     EXPECT_EQ(GameActions::OnSkinEquiped.count(), 1u);  // the test's own

@@ -38,7 +38,7 @@ protected:
     template <class T>
     T* Load(const std::string& scene) {
         Write("scenes/screen.json", scene);
-        EXPECT_FALSE(world->LoadScene("scenes/screen.json"));
+        EXPECT_TRUE(world->LoadScene("scenes/screen.json").ok());
         return world->FindObjectOfType<T>();
     }
     void Press() {

@@ -60,7 +60,7 @@ protected:
     }
     void Write(const std::string& path, const std::string& text) { scratch_.Write(path, text); }
     LoadingCanvasController* Boot() {
-        EXPECT_FALSE(world_->LoadScene("scenes/boot.json"));
+        EXPECT_TRUE(world_->LoadScene("scenes/boot.json").ok());
         return LoadingCanvasController::instance();
     }
     float Alpha() const {
@@ -229,7 +229,7 @@ TEST_F(LoadingCanvasControllerTest, WithoutAControllerScenesLoadAtOnceAndNoChang
 TEST_F(LoadingCanvasControllerTest, ASecondControllerRemovesItselfAndTheFirstKeepsWorking) {
     LoadingCanvasController* first = Boot();
     engine::log::Capture capture;
-    ASSERT_FALSE(world_->LoadScene("scenes/boot.json", engine::LoadSceneMode::Additive));
+    ASSERT_TRUE(world_->LoadScene("scenes/boot.json", engine::LoadSceneMode::Additive).ok());
     EXPECT_EQ(capture.Count(engine::log::Level::Warning), 1u);
     EXPECT_EQ(capture.Count(engine::log::Level::Warning,
                             "Trying to instantiate new Loading Canvas Controller, this shouldn't "

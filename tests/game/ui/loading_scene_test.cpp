@@ -37,7 +37,7 @@ protected:
     }
     // Boots and runs until the level has loaded.
     void Boot() {
-        ASSERT_FALSE(world->LoadScene("scenes/boot.json"));
+        ASSERT_TRUE(world->LoadScene("scenes/boot.json").ok());
         Frames(5);
     }
 };

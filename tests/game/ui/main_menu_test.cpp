@@ -99,7 +99,7 @@ class MainMenuPlayTest : public MainMenuTest, public ::testing::WithParamInterfa
 
 TEST_P(MainMenuPlayTest, PlayOpensTheLevelReached) {
     SaveLevelAndRestart(GetParam().levelId);
-    ASSERT_FALSE(world->LoadScene("scenes/menu.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/menu.json").ok());
     Frames(1);
     Tap({270, 200});  // the play button
     Frames(2);
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Records, MainMenuPlayTest,
                                            PlayCase{7, "Level3"}, PlayCase{-4, "Level1"}));
 
 TEST_F(MainMenuTest, GarageOpensTheGarage) {
-    ASSERT_FALSE(world->LoadScene("scenes/menu.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/menu.json").ok());
     Frames(1);
     Tap({270, 800});
     Frames(2);
@@ -119,8 +119,8 @@ TEST_F(MainMenuTest, GarageOpensTheGarage) {
 }
 
 TEST_F(MainMenuTest, PlayPressedTwiceDuringTheFadeLoadsOnce) {
-    ASSERT_FALSE(world->LoadScene("scenes/loader.json"));
-    ASSERT_FALSE(world->LoadScene("scenes/menu.json", engine::LoadSceneMode::Additive));
+    ASSERT_TRUE(world->LoadScene("scenes/loader.json").ok());
+    ASSERT_TRUE(world->LoadScene("scenes/menu.json", engine::LoadSceneMode::Additive).ok());
     int changes = 0;
     LoadingCanvasController::OnSceneChange.Register(this, this,
                                                     [&](const std::string&) { ++changes; });
@@ -137,7 +137,7 @@ TEST_F(MainMenuTest, PlayPressedTwiceDuringTheFadeLoadsOnce) {
 }
 
 TEST_F(MainMenuTest, HideMenuFadesTheMenuOutAndRemovesIt) {
-    ASSERT_FALSE(world->LoadScene("scenes/menu.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/menu.json").ok());
     Frames(1);
     auto* group = world->Find("Menu")->GetComponent<engine::ui::CanvasGroup>();
     ASSERT_NE(group, nullptr) << "the menu adds its own canvas group";
@@ -154,7 +154,7 @@ TEST_F(MainMenuTest, HideMenuFadesTheMenuOutAndRemovesIt) {
 TEST_F(MainMenuTest, WithoutAListOrAGarageThePressesDoNothing) {
     Write("scenes/bare.json", R"({"objects": [{"name": "Bare", "components": [
         {"type": "UI_MainMenu"}]}]})");
-    ASSERT_FALSE(world->LoadScene("scenes/bare.json"));
+    ASSERT_TRUE(world->LoadScene("scenes/bare.json").ok());
     Frames(1);
     auto* menu = world->FindObjectOfType<UI_MainMenu>();
     menu->OnGameStart();
