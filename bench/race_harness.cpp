@@ -65,7 +65,7 @@ HeadlessRace::HeadlessRace(const std::string& scene, std::uint64_t seed, float s
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
     world.AddSystem(std::make_unique<engine::tween::TweenSystem>());
     world.AddSystem(std::make_unique<engine::anim::AnimatorSystem>());
-    if (world.LoadScene(first)) return;
+    if (!world.LoadScene(first).ok()) return;
     GameSounds::instance();
     controller_ = world.FindObjectOfType<GameController>();
     ok_ = true;

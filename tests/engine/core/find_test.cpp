@@ -170,13 +170,13 @@ TEST_F(FindTest, SearchesByTypeSeeEveryChangeAfterTheyWereAsked) {
          {"trap", "p1", "p2", "wheel", "nut"}},
         {"another scene loaded",
          [&](engine::World& w) {
-             ASSERT_FALSE(w.LoadScene("scenes/track.json", engine::LoadSceneMode::Additive));
+             ASSERT_TRUE(w.LoadScene("scenes/track.json", engine::LoadSceneMode::Additive).ok());
          },
          {"p1", "p2", "wheel", "nut", "trap", "p1", "p2", "wheel", "nut", "trap"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        ASSERT_FALSE(world().LoadScene("scenes/track.json"));
+        ASSERT_TRUE(world().LoadScene("scenes/track.json").ok());
         ASSERT_THAT(Labels(world().FindObjectsOfType<Probe>()),
                     ElementsAre("p1", "p2", "wheel", "nut", "trap"));
         c.apply(world());
