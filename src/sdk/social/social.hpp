@@ -10,10 +10,10 @@
 //   if (!social.IsInitialized()) social.Init([&] { social.ActivateApp(); });
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <deque>
 #include <vector>
 
 #include "engine/core/action.hpp"
