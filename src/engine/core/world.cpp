@@ -106,7 +106,6 @@ GameObject* World::Instantiate(const Prefab& prefab, const Vector3& position,
 
 GameObject* World::Adopt(std::unique_ptr<GameObject> root, GameObject* parent, Scene* scene) {
     GameObject* raw = root.get();
-    ++hierarchyVersion_;
     raw->AssignScene(parent ? parent->scene_ : scene);
     raw->parent_ = parent;
     raw->transform().ParentChanged();
@@ -115,6 +114,7 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> root, GameObject* parent, S
     } else {
         scene->roots_.push_back(std::move(root));
     }
+    TouchedTree(*raw);
     RefreshActive(*raw);
     return raw;
 }
@@ -135,7 +135,7 @@ std::unique_ptr<GameObject> World::Detach(GameObject& object) {
     list->erase(it);
     object.parent_ = nullptr;
     object.transform().ParentChanged();
-    ++hierarchyVersion_;
+    TouchedTree(object);
     return owned;
 }
 
@@ -173,14 +173,14 @@ void World::AddUpdater(Component& c) {
 }
 
 void World::OnComponentAdded(Component& c) {
-    ++hierarchyVersion_;
+    Touched(c);
     if (!c.gameObject().activeInHierarchy()) return;
     Awaken(c);
     if (c.enabled_ && c.gameObject().activeInHierarchy()) EnableComponent(c);
 }
 
 void World::OnEnabledChanged(Component& c) {
-    ++hierarchyVersion_;
+    Touched(c);
     if (!c.gameObject().activeInHierarchy()) return;
     if (c.enabled_) {
         EnableComponent(c);
@@ -224,13 +224,14 @@ void World::DisableComponent(Component& c) {
 }
 
 void World::RefreshActive(GameObject& root) {
-    ++hierarchyVersion_;
     std::vector<GameObject*> turnedOn, turnedOff;
     auto walk = [&](auto& self, GameObject& o, bool parentActive) -> void {
         const bool now = parentActive && o.activeSelf_;
         if (now != o.activeInHierarchy_) {
             o.activeInHierarchy_ = now;
             (now ? turnedOn : turnedOff).push_back(&o);
+            for (size_t i = 0; i < o.componentCount(); ++i)
+                Touched(*o.componentAt(i));
         }
         for (auto& c : o.children_)
             self(self, *c, now);
@@ -323,7 +324,8 @@ void World::TearDownAll(std::vector<std::unique_ptr<GameObject>>& objects) {
 void World::TearDown(GameObject& object) {
     if (object.tornDown_) return;
     object.tornDown_ = true;
-    ++hierarchyVersion_;
+    for (size_t i = 0; i < object.componentCount(); ++i)
+        Touched(*object.componentAt(i));
     TearDownAll(object.children_);
     object.destroyQueued_ = true;
     // Marked first, so that an OnDisable switching things back on cannot re-enable them.
@@ -354,7 +356,6 @@ void World::ProcessDestroys() {
     while (!destroyQueue_.empty()) {
         std::vector<Ref<Object>> batch;
         batch.swap(destroyQueue_);
-        ++hierarchyVersion_;
         // All callbacks first, then the memory, so no callback meets a freed object.
         for (const Ref<Object>& ref : batch) {
             Object* o = ref.object();
@@ -374,10 +375,12 @@ void World::ProcessDestroys() {
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 auto* list = OwningList(*go);
                 if (!list) continue;
+                TouchedTree(*go);
                 doomed.insert(go);
                 lists.push_back(list);
             } else {
                 auto* c = static_cast<Component*>(o);
+                Touched(*c);
                 auto& list = c->gameObject_->components_;
                 std::erase_if(list, [&](const auto& p) { return p.get() == c; });
             }
@@ -401,11 +404,32 @@ void World::ProcessDestroys() {
             list->erase(kept, list->end());
         }
         freed.clear();
-        ++hierarchyVersion_;
     }
 }
 
 // ---------------------------------------------------------------- searches
+
+void World::Touched(const Component& c) {
+    for (auto& lookups : lookups_) {
+        for (auto& [type, lookup] : lookups) {
+            if (lookup.fresh && lookup.matches(c)) lookup.fresh = false;
+        }
+    }
+}
+
+void World::TouchedTree(const GameObject& root) {
+    for (size_t i = 0; i < root.componentCount(); ++i)
+        Touched(*root.componentAt(i));
+    for (const auto& child : root.children_)
+        TouchedTree(*child);
+}
+
+void World::TouchedAll() {
+    for (auto& lookups : lookups_) {
+        for (auto& [type, lookup] : lookups)
+            lookup.fresh = false;
+    }
+}
 
 template <class P>
 GameObject* World::FindFirst(P&& matches) const {

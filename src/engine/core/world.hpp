@@ -118,9 +118,9 @@ public:
 
     // Components of type T on objects active in the hierarchy (behaviours also enabled), in scene
     // load order (the objects kept across loads last), each scene depth first from its roots in
-    // order, and each object's components in order. The answer is kept by type until the
-    // hierarchy, an object's activity, a component's switch or the components change, so asking
-    // again in the same frame (or in a quiet one) is a table read.
+    // order, and each object's components in order. The answer is kept by type until a component
+    // of that type comes or goes, is switched, or its object's activity or place changes, so
+    // asking again is a table read.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T>
@@ -197,7 +197,7 @@ public:
     void OnEnabledChanged(Component& component);
     void OnComponentAdded(Component& component);
     // The order of an object's siblings changed.
-    void OnOrderChanged() { ++hierarchyVersion_; }
+    void OnOrderChanged() { TouchedAll(); }
     // Moves `object` (owned elsewhere) under `parent`, or to the roots of `scene`.
     void Reparent(GameObject& object, GameObject* parent, Scene* scene);
     // Hands a detached tree (built by the loader) to a scene or a parent and activates it.
@@ -248,6 +248,10 @@ private:
     // The kept answer of FindObjectsOfType<T>, each entry a T*; found again when stale.
     template <class T>
     const std::vector<void*>& Lookup(bool includeInactive) const;
+    // The kept answers that `c` (or a component of the tree) is among or may join are stale.
+    void Touched(const Component& c);
+    void TouchedTree(const GameObject& root);
+    void TouchedAll();
 
     const Registry& registry_;
     Project project_;
@@ -280,10 +284,9 @@ private:
     std::unordered_map<std::type_index, System*> systemsByType_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
-    // Bumped by every change a search by type could see.
-    std::uint64_t hierarchyVersion_ = 1;
     struct TypeLookup {
-        std::uint64_t version = 0;
+        bool fresh = false;
+        bool (*matches)(const Component&) = nullptr;  // c is a T
         std::vector<void*> found;
     };
     mutable std::unordered_map<std::type_index, TypeLookup> lookups_[2];  // [includeInactive]
@@ -320,8 +323,9 @@ void World::VisitObjects(bool includeInactive, F&& f) const {
 template <class T>
 const std::vector<void*>& World::Lookup(bool includeInactive) const {
     TypeLookup& lookup = lookups_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
-    if (lookup.version == hierarchyVersion_) return lookup.found;
-    lookup.version = hierarchyVersion_;
+    if (lookup.fresh) return lookup.found;
+    lookup.fresh = true;
+    lookup.matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     lookup.found.clear();
     VisitObjects(includeInactive, [&](GameObject& o) {
         for (size_t i = 0; i < o.componentCount(); ++i) {

@@ -46,7 +46,7 @@ void World::ProcessUnloads() {
         if (it != scenes_.end() && scenes_.size() > 1) {
             std::unique_ptr<Scene> gone = std::move(*it);
             scenes_.erase(it);
-            ++hierarchyVersion_;
+            TouchedAll();
             if (activeScene_ == gone.get()) activeScene_ = scenes_.front().get();
             UnloadScene(*gone);
         } else {
@@ -61,7 +61,7 @@ void World::ProcessUnloads() {
 void World::UnloadScene(Scene& scene) {
     TearDownAll(scene.roots_);
     scene.roots_.clear();
-    ++hierarchyVersion_;
+    TouchedAll();
 }
 
 LoadResult World::LoadScene(const std::string& path, LoadSceneMode mode) {
@@ -131,7 +131,7 @@ void World::ActivateScene(std::shared_ptr<SceneData> data, LoadSceneMode mode) {
     scenes_.push_back(std::make_unique<Scene>(data->name, data->path,
                                               project_.SceneIndex(data->path), nextSceneHandle_++));
     Scene& scene = *scenes_.back();
-    ++hierarchyVersion_;
+    TouchedAll();
     if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;
     std::vector<GameObject*> roots;
     for (auto& root : data->roots) {
