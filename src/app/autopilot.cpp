@@ -10,6 +10,7 @@
 #include "engine/input/input.hpp"
 #include "engine/path/track_path.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/car/car_controller.hpp"
@@ -114,6 +115,18 @@ bool GroundBeside(engine::World& world, engine::LayerMask ground, const Vector3&
             return false;
     }
     return true;
+}
+
+// The moving body (a platform) under `at`, if the ground there is one.
+const engine::Rigidbody* MovingGroundAt(engine::World& world, engine::LayerMask ground,
+                                        const Vector3& at) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    engine::RaycastHit hit;
+    if (!physics || !physics->Raycast(at + Vector3(0.0f, 2.0f, 0.0f), -engine::kVectorUp, hit, 6.0f,
+                                      ground, engine::QueryTriggerInteraction::Ignore))
+        return nullptr;
+    const engine::Rigidbody* body = hit.rigidbody();
+    return body && body->isKinematic() ? body : nullptr;
 }
 
 // The button whose click is bound to `operation` of `target`, when one is on screen.
@@ -303,6 +316,14 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         found = true;
     }
     if (!found) return true;  // past the end of the path
+    // Onto a moving platform, aim at its middle: it moves on while the finger pulls back, and a
+    // point near its edge is sea by the time the car lands.
+    if (const engine::Rigidbody* deck = MovingGroundAt(world, ground, target);
+        deck && deck != MovingGroundAt(world, ground, at)) {
+        const Vector3 middle = deck->transform().position();
+        target = {middle.x, target.y, middle.z};
+        targetHops = false;
+    }
 
     const Vector3 toTarget{target.x - at.x, 0.0f, target.z - at.z};
     const float distance = std::min(glm::length(toTarget), settings_.reach);
@@ -319,6 +340,11 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
                        HumanError(headingError),
                    -flickInput->maximalAngle, flickInput->maximalAngle);
     const Vector3 s = engine::RotateAroundUp(engine::kVectorForward, heading) * strength;
+    fprintf(stderr,
+            "AIM t=%.1f at %.2f %.2f from %.2f %.2f heading %.1f strength %.2f blocked %d "
+            "patient %d\n",
+            world.time().timeSinceLevelLoad, target.x, target.z, at.x, at.z, heading, strength,
+            blocked != nullptr, patient);
 
     // A drag back by s: the finger moves opposite to the flick, a full drag being flickingSize
     // pixels long. The first move passes the drag threshold, and the drag starts there.
