@@ -216,6 +216,10 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     if (ContinueFromResult(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
+    fprintf(stderr, "POLL t=%.1f at %.2f %.2f %.2f input %d canflick %d\n",
+            world.time().timeSinceLevelLoad, car->transform().position().x,
+            car->transform().position().y, car->transform().position().z,
+            carInput && carInput->InputEnabled(), car->CanFlick());
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {
         readyFor_ = 0.0f;
         reaction_ = -1.0f;
@@ -231,6 +235,8 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
         }
     }
     readyFor_ += static_cast<float>(world.time().unscaledDeltaTime);
+    fprintf(stderr, "READY t=%.1f at %.2f %.2f waited %.1f\n", world.time().timeSinceLevelLoad,
+            car->transform().position().x, car->transform().position().z, waited_);
     if (readyFor_ < reaction_) return;
     if (PlanDrag(*car, world)) {
         waited_ = 0.0f;
@@ -264,6 +270,7 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     const Vector3* reachable = nullptr;
     const Vector3* firstAhead = nullptr;
     const Vector3* blocked = nullptr;
+    bool swerving = false;
     for (const Vector3& p : path->GetPoints()) {
         if (p.z <= at.z + 1.0f) continue;
         if (!firstAhead) firstAhead = &p;
@@ -299,16 +306,20 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     if (!found && reachable && HazardInTheWay(world, hazards, at, *reachable, settings_))
         blocked = reachable;
     if (!found && blocked) {
-        // Nose to a hazard with no way round: the steepest slant the flick allows, to the side
-        // the car already stands out to, or else the other, where there is road.
+        // Nose to a hazard with no way round: the steepest and strongest slant the flick allows,
+        // sliding off it to the side the car stands out to (or the other, where there is road),
+        // and on to that side again until it is round.
         const Vector3 side = SideOf(at, *blocked);
-        const float out = glm::dot(at - *blocked, side) < 0.0f ? -1.0f : 1.0f;
+        if (swerve_ == 0.0f) swerve_ = glm::dot(at - *blocked, side) < 0.0f ? -1.0f : 1.0f;
         const float slant = glm::radians(flickInput->maximalAngle);
-        const float length = settings_.reach * 0.5f;
-        for (const float s : {out, -out}) {
-            target = at + Vector3(s * std::sin(slant), 0.0f, std::cos(slant)) * length;
-            if (GroundBeside(world, ground, at, target, settings_.edgeMargin)) break;
+        for (const float s : {swerve_, -swerve_}) {
+            target = at + Vector3(s * std::sin(slant), 0.0f, std::cos(slant)) * settings_.reach;
+            if (GroundBeside(world, ground, at, target, settings_.edgeMargin)) {
+                swerve_ = s;
+                break;
+            }
         }
+        swerving = true;
         found = true;
     }
     if (!found && (reachable || firstAhead)) {
@@ -316,6 +327,7 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         found = true;
     }
     if (!found) return true;  // past the end of the path
+    if (!swerving) swerve_ = 0.0f;
     // Onto a moving platform, aim at its middle: it moves on while the finger pulls back, and a
     // point near its edge is sea by the time the car lands.
     if (const engine::Rigidbody* deck = MovingGroundAt(world, ground, target);
@@ -340,6 +352,11 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
                        HumanError(headingError),
                    -flickInput->maximalAngle, flickInput->maximalAngle);
     const Vector3 s = engine::RotateAroundUp(engine::kVectorForward, heading) * strength;
+    fprintf(stderr,
+            "AIM t=%.1f at %.2f %.2f from %.2f %.2f heading %.1f strength %.2f blocked %d "
+            "patient %d\n",
+            world.time().timeSinceLevelLoad, target.x, target.z, at.x, at.z, heading, strength,
+            blocked != nullptr, patient);
     fprintf(stderr,
             "AIM t=%.1f at %.2f %.2f from %.2f %.2f heading %.1f strength %.2f blocked %d "
             "patient %d\n",
