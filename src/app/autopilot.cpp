@@ -216,10 +216,6 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     if (ContinueFromResult(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
-    fprintf(stderr, "POLL t=%.1f at %.2f %.2f %.2f input %d canflick %d\n",
-            world.time().timeSinceLevelLoad, car->transform().position().x,
-            car->transform().position().y, car->transform().position().z,
-            carInput && carInput->InputEnabled(), car->CanFlick());
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {
         readyFor_ = 0.0f;
         reaction_ = -1.0f;
@@ -235,8 +231,6 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
         }
     }
     readyFor_ += static_cast<float>(world.time().unscaledDeltaTime);
-    fprintf(stderr, "READY t=%.1f at %.2f %.2f waited %.1f\n", world.time().timeSinceLevelLoad,
-            car->transform().position().x, car->transform().position().z, waited_);
     if (readyFor_ < reaction_) return;
     if (PlanDrag(*car, world)) {
         waited_ = 0.0f;
@@ -352,16 +346,6 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
                        HumanError(headingError),
                    -flickInput->maximalAngle, flickInput->maximalAngle);
     const Vector3 s = engine::RotateAroundUp(engine::kVectorForward, heading) * strength;
-    fprintf(stderr,
-            "AIM t=%.1f at %.2f %.2f from %.2f %.2f heading %.1f strength %.2f blocked %d "
-            "patient %d\n",
-            world.time().timeSinceLevelLoad, target.x, target.z, at.x, at.z, heading, strength,
-            blocked != nullptr, patient);
-    fprintf(stderr,
-            "AIM t=%.1f at %.2f %.2f from %.2f %.2f heading %.1f strength %.2f blocked %d "
-            "patient %d\n",
-            world.time().timeSinceLevelLoad, target.x, target.z, at.x, at.z, heading, strength,
-            blocked != nullptr, patient);
 
     // A drag back by s: the finger moves opposite to the flick, a full drag being flickingSize
     // pixels long. The first move passes the drag threshold, and the drag starts there.
