@@ -17,6 +17,9 @@
 #include "game/car/screen_flick_input.hpp"
 #include "game/ui/ui_level_completed.hpp"
 #include "game/ui/ui_main_menu.hpp"
+#include "game/ui/ui_tutorial.hpp"
+#include "sdk/ads/mediation_sdk.hpp"
+#include "sdk/ads/sandbox_ads_view.hpp"
 
 namespace app {
 
@@ -192,6 +195,41 @@ bool Autopilot::ContinueFromResult(engine::World& world) {
     return true;
 }
 
+bool Autopilot::CloseAdvert(engine::World& world, float realDelta) {
+    const sdk::ads::MediationSdk& sdk = sdk::ads::MediationSdk::Of(world);
+    if (!sdk.showing()) {
+        closeFor_ = 0.0f;
+        return false;
+    }
+    // Where nobody closes adverts, they close by themselves: the autopilot only watches.
+    const sdk::ads::SandboxAdsView* view = world.FindObjectOfType<sdk::ads::SandboxAdsView>();
+    const engine::GameObject* close = view ? view->closeButton() : nullptr;
+    if (!sdk.interactive() || !close || !close->activeInHierarchy()) {
+        closeFor_ = 0.0f;
+        return true;
+    }
+    closeFor_ += realDelta;
+    if (closeFor_ < settings_.advertClose) return true;
+    closeFor_ = 0.0f;
+    if (const auto* rect = close->GetComponent<engine::ui::RectTransform>())
+        Tap(rect->GetScreenRect().center());
+    return true;
+}
+
+bool Autopilot::DismissTutorial(engine::World& world) {
+    if (!world.FindObjectOfType<UI_Tutorial>()) {
+        tutorialFor_ = 0.0f;
+        return false;
+    }
+    tutorialFor_ += static_cast<float>(world.time().unscaledDeltaTime);
+    if (tutorialFor_ < settings_.tutorialSettle) return true;
+    // Anywhere on the screen; the middle is where the drags start.
+    const engine::Screen& screen = engine::Screen::Of(world);
+    Tap({screen.width() * 0.5f, screen.height() * 0.6f});
+    tutorialFor_ = 0.0f;
+    return true;
+}
+
 void Autopilot::Tap(engine::Vector2 at) {
     using Kind = engine::InputEvent::Kind;
     planned_.push_back(engine::InputEvent::Pointer(Kind::PointerDown, 0, at));
@@ -207,13 +245,19 @@ CarController* Autopilot::PlayerCar(engine::World& world) const {
 }
 
 void Autopilot::Poll(engine::Input& input, engine::World& world) {
+    // Real time: the game's stands still under an advert.
+    const double now = world.time().realtimeSinceStartup;
+    const auto realDelta = static_cast<float>(now - lastRealTime_);
+    lastRealTime_ = now;
     if (!planned_.empty()) {
         input.Enqueue(planned_.front());
         planned_.pop_front();
         return;
     }
+    if (CloseAdvert(world, realDelta)) return;
     if (PlayFromMenu(world)) return;
     if (ContinueFromResult(world)) return;
+    if (DismissTutorial(world)) return;
     CarController* car = PlayerCar(world);
     const ICarInput* carInput = car ? car->input.get() : nullptr;
     if (!car || !carInput || !carInput->InputEnabled() || !car->CanFlick()) {

@@ -4,7 +4,10 @@
 // path within reach ahead of it (the player's spawn point's path, else the path nearest to the
 // car), and drags back from the middle of the screen far enough to carry the car there. On the
 // main menu it taps the play button, as a person would, once the menu has settled (and again
-// now and then, should a fade have swallowed the tap). As a
+// now and then, should a fade have swallowed the tap); at a level's start it taps the tutorial
+// away once it has been read, and waits out the countdown; under a full-screen advert it does
+// nothing but press the close button once that is there, where adverts wait for a person (a
+// window). As a
 // person would, it only aims where there is ground all the way: before a gap it waits for a
 // moving platform to bridge it, and rides the platform until the far side is in reach.
 //
@@ -80,6 +83,10 @@ public:
         // presses that did not get through (an advert over it).
         float resultSettle = 1.8f;
         float resultRetry = 2.0f;
+        // Seconds the tutorial is looked at before the tap that dismisses it.
+        float tutorialSettle = 0.6f;
+        // Seconds from an advert's close button showing to the tap on it.
+        float advertClose = 0.8f;
         // Never press next level: the race is watched to its end.
         bool stayOnResult = false;
 
@@ -97,6 +104,11 @@ private:
     bool PlayFromMenu(engine::World& world);
     // True while a completed screen is up: it presses next level now and then.
     bool ContinueFromResult(engine::World& world);
+    // True while the tutorial is up: it taps it away once it has been read.
+    bool DismissTutorial(engine::World& world);
+    // True while a full-screen advert is up: it taps the close button once it is there, where
+    // adverts wait for a person to close them.
+    bool CloseAdvert(engine::World& world, float realDelta);
     void Tap(engine::Vector2 at);
     // False when it waits for ground to aim at.
     bool PlanDrag(CarController& car, engine::World& world);
@@ -118,8 +130,11 @@ private:
     engine::Ref<CarController> car_;  // the car driven last; another one is a fresh start
     bool firstCar_ = true;
     int menuFrames_ = 0;
-    float resultFor_ = 0.0f;  // seconds the completed screen has been up
-    float nextPress_ = 0.0f;  // when to press next level
+    float resultFor_ = 0.0f;     // seconds the completed screen has been up
+    float nextPress_ = 0.0f;     // when to press next level
+    float tutorialFor_ = 0.0f;   // seconds the tutorial has been up
+    float closeFor_ = 0.0f;      // seconds an advert's close button has been up
+    double lastRealTime_ = 0.0;  // real time at the last poll
 };
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #pragma once
 // How long the autopilot may take over a level in a `--levels` run, and how long it looks at
-// the completed screen before pressing on, as a person would. (The tutorial goes with the
-// press that starts the first drag.)
+// the completed screen before pressing on, as a person would.
 //
 //   {"type": "AutoplaySettings", "levelTimeLimit": 90,
 //    "resultSettle": 1.8, "resultRetry": 2}

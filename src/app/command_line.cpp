@@ -76,8 +76,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     auto* windowSizeOption = cli.add_option(
         "--window-size", windowSize,
         "Window or offscreen surface size in pixels, WIDTHxHEIGHT (such as 1080x2400)");
-    cli.add_option("--log-level", o.logLevel, "Console log level: info, warning or error")
-        ->check(CLI::IsMember({"info", "warning", "error"}));
+    cli.add_option("--log-level", o.logLevel,
+                   "Console log level: debug, info, warning or error (default warning)")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
 
     auto* assets = cli.add_subcommand("assets", "Asset tools");
     auto* check = assets->add_subcommand(

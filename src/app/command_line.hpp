@@ -11,6 +11,9 @@ namespace app {
 enum class Command { Play, AssetsCheck, SavesShow };
 enum class Mode { Windowed, Offscreen, Headless };
 
+// The seed of a headless run that names none: such runs come out the same every time.
+inline constexpr std::uint64_t kDefaultSeed = 1;
+
 struct Options {
     Command command = Command::Play;
     Mode mode = Mode::Windowed;
@@ -20,6 +23,8 @@ struct Options {
     std::optional<long> frames;
     // With the autopilot: levels to win in a row, one JSON line each; no --frames needed.
     std::optional<int> levels;
+    // Without --seed a headless run takes kDefaultSeed, a replay the recorded one, a window the
+    // clock's.
     std::optional<std::uint64_t> seed;
     std::string logLevel = "warning";
     std::string screenshot;  // empty: none; else a PNG of the last rendered frame goes here

@@ -181,11 +181,13 @@ int Play(const Options& given, const std::filesystem::path& assetsDir,
         o.frames = o.frames ? std::min(*o.frames, player->frames()) : player->frames();
     } else if (!o.record.empty()) {
         if (!CanWriteOutput("recording", o.record)) return 1;
-        // A recorded run needs a seed it can name; without one it takes the clock's.
-        if (!o.seed)
-            o.seed = static_cast<std::uint64_t>(
-                std::chrono::steady_clock::now().time_since_epoch().count());
     }
+    // A headless run comes out the same every time, seeded or not; a recorded window run needs a
+    // seed it can name, the clock's; any other window run may keep a random one.
+    if (!o.seed && o.mode == Mode::Headless) o.seed = kDefaultSeed;
+    if (!o.seed && !o.record.empty())
+        o.seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     if (!o.screenshot.empty() && !CanWriteOutput("screenshot", o.screenshot)) return 1;
     if (!o.trace.empty() && o.trace != "-" && !CanWriteOutput("trace", o.trace)) return 1;
     if (o.seed) engine::Random::FixSeed(*o.seed);
@@ -315,7 +317,7 @@ int Play(const Options& given, const std::filesystem::path& assetsDir,
 
     // Before the first scene, so that its load is traced too.
     Trace trace;
-    if (!o.trace.empty() && !trace.Open(o.trace, world)) return 1;  // logged with the path
+    if (!o.trace.empty() && !trace.Open(o.trace, world, o.seed)) return 1;  // logged with the path
 
     const std::string scene = o.scene.empty() ? world.project().firstScene : o.scene;
     if (scene.empty()) {

@@ -43,7 +43,8 @@ enum Key : char {
 const char kKeys[kKeyCount] = {};
 }  // namespace
 
-bool Trace::Open(const std::string& target, engine::World& world) {
+bool Trace::Open(const std::string& target, engine::World& world,
+                 std::optional<std::uint64_t> seed) {
     Close();
     if (target == "-") {
         out_ = stdout;
@@ -56,6 +57,7 @@ bool Trace::Open(const std::string& target, engine::World& world) {
         ownsFile_ = true;
     }
     world_ = &world;
+    Write("RunStarted", {{"seed", seed ? engine::Json(*seed) : engine::Json(nullptr)}});
     const void* me = this;
     GameActions::SetControllState.Register(me, &kKeys[kControl], [this](bool on) {
         Write("SetControllState", {{"value", on}});

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/core/json.hpp"
@@ -29,8 +30,10 @@ namespace app {
 class Trace {
 public:
     // "-" writes to standard output. False, with the reason logged, when the file cannot be
-    // opened; the run goes on without a trace.
-    bool Open(const std::string& target, engine::World& world);
+    // opened; the run goes on without a trace. The first line names the run's seed (null for a
+    // random one): {"frame": 0, "time": 0, "event": "RunStarted", "seed": 1}.
+    bool Open(const std::string& target, engine::World& world,
+              std::optional<std::uint64_t> seed = std::nullopt);
     ~Trace();
     // False once a line could not be written (a full disk): the run then fails.
     bool ok() const { return !failed_; }

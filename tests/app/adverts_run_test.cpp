@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot.hpp"
 #include "app/trace.hpp"
 #include "app_world.hpp"
 #include "engine/core/world.hpp"
@@ -214,4 +215,29 @@ TEST_F(AdvertsRunTest, InAWindowTheCloseButtonEndsTheAdvertOnceItMayBeClosed) {
     AdsController::OnInterstitialAdClosed.Unregister(this, this);
 }
 
+// In a window nobody but a person closes an advert: the autopilot, playing as one, presses the
+// close button once it is there, and does nothing else meanwhile.
+TEST_F(AdvertsRunTest, InAWindowTheAutopilotClosesTheAdvertOnceTheCloseButtonIsThere) {
+    AdsController::AD_DELAY = 2.0f;
+    Start();
+    sdk::ads::MediationSdk& sdk = sdk::ads::MediationSdk::Of(*world_);
+    sdk.SetInteractive(true);
+    input_->AddSource(std::make_unique<app::Autopilot>());
+    AdsController* ads = AdsController::instance();
+    int closed = 0;
+    AdsController::OnInterstitialAdClosed.Register(this, this, [&] { ++closed; });
+    InterstitialAfterDelay(*ads);
+    Frames(2);
+    ASSERT_NE(sdk.showing(), nullptr);
+    const double closable = sdk.showing()->closableAfter;
+    double upFor = 0.0;
+    for (int frame = 0; frame < 60 * 20 && closed == 0; ++frame) {
+        Frames(1);
+        if (sdk.showing()) upFor = sdk.showing()->elapsed;
+    }
+    EXPECT_EQ(closed, 1) << "closed within twenty seconds";
+    EXPECT_GE(upFor, closable) << "not before it may be closed";
+    EXPECT_LT(upFor, closable + 2.0) << "soon after, as a person would";
+    AdsController::OnInterstitialAdClosed.Unregister(this, this);
+}
 }  // namespace

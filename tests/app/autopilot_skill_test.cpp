@@ -9,10 +9,12 @@
 #include "app_world.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/car/i_car_input.hpp"
+#include "game/race/game_controller.hpp"
 
 namespace {
 
-// Game time of the player's first flick on the first level, with the autopilot at `skill`.
+// Game time from the race start (the end of the countdown) to the player's first flick on the
+// first level, with the autopilot at `skill`.
 float FirstFlick(float skill, std::uint64_t seed) {
     apptest::AppWorld app("skill");
     app::Autopilot::Settings settings;
@@ -21,14 +23,19 @@ float FirstFlick(float skill, std::uint64_t seed) {
     app.input().AddSource(std::make_unique<app::Autopilot>(settings));
     EXPECT_FALSE(app.world().LoadScene("scenes/levels/level_01.json"));
     float at = -1.0f;
-    for (int frame = 0; frame < 600 && at < 0.0f; ++frame) {
+    float started = -1.0f;
+    for (int frame = 0; frame < 900 && at < 0.0f; ++frame) {
         app.Frames(1);
+        const GameController* race = app.world().FindObjectOfType<GameController>();
+        if (started < 0.0f && race && race->raceStarted)
+            started = static_cast<float>(app.world().time().timeSinceLevelLoad);
         for (CarController* car : app.world().FindObjectsOfType<CarController>()) {
             const ICarInput* in = car->input.get();
             if (in && !in->BotInput() && car->flickTime > 0.0f) at = car->flickTime;
         }
     }
-    return at;
+    EXPECT_GE(started, 0.0f) << "the autopilot took the tutorial away";
+    return at < 0.0f ? at : at - started;
 }
 
 TEST(AutopilotSkillTest, APoorPlayerFlicksLaterThanAGoodOne) {

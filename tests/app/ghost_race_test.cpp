@@ -12,6 +12,8 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "game/car/car_controller.hpp"
+#include "game/foundation/game_actions.hpp"
+#include "game/race/game_controller.hpp"
 #include "game/race/ghost_race.hpp"
 
 namespace {
@@ -67,6 +69,14 @@ TEST_F(GhostRaceTest, TheGhostCarFollowsTheRunInTheGhostMaterialAndNothingRacesO
 
     // The race counts the same cars as without a ghost: the player's and the bots'.
     const size_t cars = app_.world().FindObjectsOfType<CarController>().size();
+    // The run starts with the race, once the first touch and the countdown are over.
+    GameActions::OnTutorialCompleted.Raise();
+    const GameController* controller = app_.world().FindObjectOfType<GameController>();
+    ASSERT_NE(controller, nullptr);
+    for (int i = 0; i < 600 && !controller->raceStarted; ++i)
+        app_.world().Frame();
+    ASSERT_TRUE(controller->raceStarted);
+    EXPECT_EQ(race_->raceTime(), 0.0f) << "no race time before the countdown ends";
     for (int i = 0; i < 60; ++i)
         app_.world().Frame();
     const float t = race_->raceTime();

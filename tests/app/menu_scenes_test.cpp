@@ -22,6 +22,7 @@
 #include "game/progress/skin_setter.hpp"
 #include "game/progress/skins_library.hpp"
 #include "game/progress/user_preferences.hpp"
+#include "game/ui/ui_skin_view_element.hpp"
 #include "game/ui/ui_skins_list.hpp"
 #include "support/taps.hpp"
 
@@ -107,6 +108,34 @@ TEST_F(MenuScenesTest, TheGarageShowsTheEquippedSkinAndATapEquipsAnOwnedOne) {
     // A locked tile does nothing.
     TapOn(list->tiles().back()->gameObject());
     EXPECT_EQ(UserPreferences::instance()->playerData.skinsManager.Equiped(), "classic_red");
+}
+
+// A garage opened without the boot before it (a scene started directly) shows the default skin
+// owned and worn: the player record owns the default skins from its creation, and keeps them.
+TEST_F(MenuScenesTest, AGarageStartedDirectlyShowsTheDefaultSkinOwnedAndWorn) {
+    ASSERT_FALSE(world_->LoadScene("scenes/Garage.json"));
+    Frames(2);
+    // The library's last default skin is the one worn.
+    std::string worn;
+    for (const auto& skin : library_->Skins())
+        if (skin->IsDefault()) worn = skin->ID();
+    ASSERT_FALSE(worn.empty());
+    EXPECT_EQ(UserPreferences::instance()->playerData.skinsManager.Equiped(), worn);
+    EXPECT_EQ(DisplayCarMaterial(), "skin_" + worn);
+    UI_SkinsList* list = world_->FindObjectOfType<UI_SkinsList>();
+    ASSERT_EQ(list->tiles().size(), library_->Skins().size());
+    for (size_t i = 0; i < list->tiles().size(); ++i) {
+        const SkinData& skin = *library_->Skins()[i];
+        if (!skin.IsDefault()) continue;
+        SCOPED_TRACE(skin.ID());
+        const UI_SkinViewElement& tile = *list->tiles()[i];
+        EXPECT_TRUE(tile.unlocked);
+        EXPECT_FALSE(tile.lockedPanel->activeSelf());
+        EXPECT_EQ(tile.selectedPanel->activeSelf(), skin.ID() == worn);
+    }
+    // Saved with the new record: the next start reads them owned.
+    UserPreferences::instance()->Load();
+    EXPECT_EQ(UserPreferences::instance()->playerData.skinsManager.Equiped(), worn);
 }
 
 // The house advert's slot, once filled (460 layout units tall), covers neither a button nor

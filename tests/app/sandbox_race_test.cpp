@@ -36,7 +36,7 @@ TEST_F(SandboxRaceTest, DestroyedCarsComeBackAtTheirSpawnPointsABotInItsSkin) {
     ASSERT_EQ(Cars(true).size(), 3u);
     for (CarController* car : Cars(true)) {
         EXPECT_NE(car->skin, nullptr) << "a new bot wears a random skin";
-        EXPECT_TRUE(car->input->InputEnabled());
+        EXPECT_FALSE(car->input->InputEnabled()) << "held until the countdown has run out";
     }
 
     CarController* bot = Cars(true)[1];

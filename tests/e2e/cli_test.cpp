@@ -90,9 +90,11 @@ TEST_F(Cli, AutoplayedSandboxRaceEndsWithEveryBotOverTheLineOrLostAfterTheWin) {
         ASSERT_TRUE(e.contains("frame") && e.contains("time") && e.contains("event")) << line;
         events.push_back(std::move(e));
     }
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front()["event"], "SceneLoaded");
-    EXPECT_EQ(events.front()["scene"], "scenes/sandbox.json");
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0]["event"], "RunStarted");
+    EXPECT_EQ(events[0]["seed"], 3);
+    EXPECT_EQ(events[1]["event"], "SceneLoaded");
+    EXPECT_EQ(events[1]["scene"], "scenes/sandbox.json");
     std::set<int> racingBots, botsFinished, botsLostAfterWin;
     int playerFinishes = 0;
     bool won = false;
@@ -193,6 +195,52 @@ TEST_F(Cli, LevelsRunWinsLevelsInARowFromBootWithOneLineEach) {
     const test::RunResult saves = Run({"saves", "show", "--data-dir", DataDir()});
     ASSERT_EQ(saves.exitCode, 0) << saves.err;
     EXPECT_EQ(nlohmann::json::parse(saves.out)["userPreferences"]["levelId"], 2);
+}
+
+// A headless run without --seed takes the fixed default seed, names it in its trace and its
+// recording, and so comes out the same every time.
+TEST_F(Cli, UnseededHeadlessRunsUseTheDefaultSeedAndComeOutTheSame) {
+    std::vector<std::string> outs;
+    for (const char* run : {"a", "b"}) {
+        const std::string data = (dir_ / run).string();
+        const fs::path trace = dir_ / (std::string(run) + ".trace.jsonl");
+        const fs::path record = dir_ / (std::string(run) + ".replay.jsonl");
+        const test::RunResult r =
+            Run({"--headless", "--autoplay", "--levels", "2", "--data-dir", data, "--trace",
+                 trace.string(), "--record", record.string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+        outs.push_back(r.out);
+        std::istringstream lines(testsupport::Read(trace));
+        std::string first;
+        std::getline(lines, first);
+        const nlohmann::json started = nlohmann::json::parse(first, nullptr, false);
+        EXPECT_EQ(started["event"], "RunStarted") << first;
+        EXPECT_EQ(started["seed"], 1) << first;
+        std::istringstream recorded(testsupport::Read(record));
+        std::getline(recorded, first);
+        EXPECT_EQ(nlohmann::json::parse(first, nullptr, false)["seed"], 1) << first;
+    }
+    EXPECT_EQ(outs[0], outs[1]);
+}
+
+// An --input script sends the app to the background and back: every resume re-activates the
+// social SDK (the component that handles the pause), a pause does not.
+TEST_F(Cli, AScriptedPauseAndResumeReachTheGame) {
+    const fs::path script =
+        Write("pause.json", R"([{"frame": 120, "pause": true}, {"frame": 180, "resume": true},
+                               {"frame": 240, "pause": true}, {"frame": 300, "resume": true}])");
+    const test::RunResult r = Run({"--headless", "--frames", "400", "--input", script.string(),
+                                   "--data-dir", DataDir(), "--log-level", "info"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = r.err.find(part); at != std::string::npos; at = r.err.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("social: app activated"), 3u) << "the start and two resumes\n" << r.err;
+    EXPECT_EQ(count("application paused"), 2u) << r.err;
+    EXPECT_EQ(count("application resumed"), 2u) << r.err;
 }
 
 // A level not won within the authored limit of game time fails the run.

@@ -90,6 +90,40 @@ TEST_F(Readme, ItsWholeExamplesRunAsWritten) {
     EXPECT_TRUE(fs::exists(dir_ / "shot.png"));
 }
 
+// The command line block lists every flag the program takes, each once, and no other: the
+// flags of `--help` (the game's own, not its subcommands').
+TEST_F(Readme, TheCommandLineBlockListsEachFlagOnceAsTheProgramTakesThem) {
+    const std::string readme = testsupport::Read(fs::path(SPRINGSHOT_SOURCE_DIR) / "README.md");
+    const size_t start = readme.find("\n    " + std::string(kProgram) + " [");
+    ASSERT_NE(start, std::string::npos) << "the synopsis";
+    // The synopsis runs on over its lines indented further than the program's name.
+    std::string block;
+    std::istringstream lines(readme.substr(start + 1));
+    for (std::string line; std::getline(lines, line);) {
+        if (!block.empty() && line.rfind("           ", 0) != 0) break;
+        block += line + "\n";
+    }
+    const std::regex flag("--[a-z][a-z-]*");
+    std::multiset<std::string> listed;
+    for (auto it = std::sregex_iterator(block.begin(), block.end(), flag);
+         it != std::sregex_iterator(); ++it)
+        listed.insert(it->str());
+    for (const std::string& f : std::set<std::string>(listed.begin(), listed.end()))
+        EXPECT_EQ(listed.count(f), 1u) << f << " is listed more than once";
+
+    const fs::path out = dir_ / "help.txt";
+    ASSERT_EQ(test::Process().Run({SPRINGSHOT_BINARY, "--help"}, out.string(),
+                                  (dir_ / "err.txt").string()),
+              0);
+    const std::string help = testsupport::Read(out);
+    const std::string options = help.substr(0, help.find("Subcommands:"));
+    std::set<std::string> taken;
+    for (auto it = std::sregex_iterator(options.begin(), options.end(), flag);
+         it != std::sregex_iterator(); ++it)
+        taken.insert(it->str());
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), taken) << block << help;
+}
+
 TEST_F(Readme, WithoutADisplayTheMessageGivesACommandThatWorks) {
     const Result r = Run({SPRINGSHOT_BINARY, "--frames", "1"}, false);
     EXPECT_EQ(r.exitCode, 1);

@@ -50,8 +50,22 @@ std::size_t Mixer::voiceCount() const {
     return voices_.size();
 }
 
+void Mixer::SetPaused(bool paused) {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+}
+
+bool Mixer::paused() const {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
 void Mixer::Mix(std::int16_t* out, std::size_t frames) {
     std::lock_guard lock(mutex_);
+    if (paused_) {
+        std::fill_n(out, frames, std::int16_t{0});
+        return;
+    }
     // Grows to the device's buffer once, then is reused.
     if (accumulator_.size() < frames) accumulator_.resize(frames);
     std::fill_n(accumulator_.begin(), frames, 0.0f);

@@ -35,6 +35,9 @@ public:
     void StopAll();
     void SetGain(VoiceId id, float gain);
     bool IsPlaying(VoiceId id) const;
+    // A paused mixer writes silence and every voice waits where it is; resumed, they go on.
+    void SetPaused(bool paused);
+    bool paused() const;
     std::size_t voiceCount() const;
 
     // Writes `frames` samples: the sum of every voice, clipped to 16 bits. Finished voices leave.
@@ -54,6 +57,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
+    bool paused_ = false;
     std::vector<float> accumulator_;
 };
 

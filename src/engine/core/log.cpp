@@ -5,6 +5,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,6 +17,8 @@ namespace {
 
 spdlog::level::level_enum ToSpd(Level level) {
     switch (level) {
+        case Level::Debug:
+            return spdlog::level::debug;
         case Level::Info:
             return spdlog::level::info;
         case Level::Warning:
@@ -32,7 +35,7 @@ std::shared_ptr<spdlog::logger>& Logger() {
         console->set_level(spdlog::level::warn);
         console->set_pattern("%^[%l]%$ %v");
         auto l = std::make_shared<spdlog::logger>("springshot", console);
-        l->set_level(spdlog::level::info);
+        l->set_level(spdlog::level::debug);
         l->flush_on(spdlog::level::warn);
         return l;
     }();
@@ -99,7 +102,7 @@ void Init(const std::filesystem::path& storageDir, Level consoleLevel) {
         }
         auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(current.string(), true);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
-        file->set_level(spdlog::level::info);
+        file->set_level(std::min(spdlog::level::info, ToSpd(consoleLevel)));
         sinks.push_back(file);
         Flusher().Watch(file);
     } catch (const std::exception& e) {
@@ -108,7 +111,9 @@ void Init(const std::filesystem::path& storageDir, Level consoleLevel) {
 }
 
 bool ParseLevel(std::string_view text, Level& out) {
-    if (text == "info") {
+    if (text == "debug") {
+        out = Level::Debug;
+    } else if (text == "info") {
         out = Level::Info;
     } else if (text == "warning" || text == "warn") {
         out = Level::Warning;
@@ -132,7 +137,8 @@ protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         Level level = msg.level >= spdlog::level::err    ? Level::Error
                       : msg.level >= spdlog::level::warn ? Level::Warning
-                                                         : Level::Info;
+                      : msg.level >= spdlog::level::info ? Level::Info
+                                                         : Level::Debug;
         std::lock_guard lock(readMutex);
         entries.push_back({level, std::string(msg.payload.data(), msg.payload.size())});
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine log at three levels, written to the console and, once a storage folder is known,
-// to springshot.log in it.
+// to springshot.log in it; below them a debug level for what must stay silent in play (adverts,
+// house adverts, web transfers failing), shown only when asked for (--log-level debug).
 
 #include <fmt/format.h>
 
@@ -11,13 +12,18 @@
 
 namespace engine::log {
 
-enum class Level { Info, Warning, Error };
+enum class Level { Debug, Info, Warning, Error };
 
-// Console output from `consoleLevel` up; the file gets everything. An empty folder means no file.
+// Console output from `consoleLevel` up; the file from information up, debug lines too when the
+// console shows them. An empty folder means no file.
 void Init(const std::filesystem::path& storageDir, Level consoleLevel);
 bool ParseLevel(std::string_view text, Level& out);
 void Write(Level level, std::string_view message);
 
+template <class... A>
+void Debug(fmt::format_string<A...> f, A&&... a) {
+    Write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
 void Info(fmt::format_string<A...> f, A&&... a) {
     Write(Level::Info, fmt::format(f, std::forward<A>(a)...));

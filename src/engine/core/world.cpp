@@ -441,12 +441,25 @@ void World::Frame() {
     Step(NextFrameDelta());
 }
 
+void World::SetApplicationPaused(bool paused, PauseSource source) {
+    const bool was = applicationPaused();
+    const unsigned bit = static_cast<unsigned>(source);
+    pausedBy_ = paused ? (pausedBy_ | bit) : (pausedBy_ & ~bit);
+    if (applicationPaused() == was) return;
+    log::Info("application {}", paused ? "paused" : "resumed");
+    for (Component* c : FindObjectsOfType<Component>())
+        GuardedCall(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+}
+
 void World::Step(double realDelta) {
     inFrame_ = true;
     realDelta = std::max(0.0, realDelta);
 
     // 1. clocks
-    const double capped = std::min(realDelta, static_cast<double>(time_.maximumDeltaTime));
+    // A paused application's game clocks stand still; real time goes on.
+    const double capped = applicationPaused()
+                              ? 0.0
+                              : std::min(realDelta, static_cast<double>(time_.maximumDeltaTime));
     time_.realtimeSinceStartup += realDelta;
     time_.unscaledDeltaTime = static_cast<float>(capped);
     time_.unscaledTime += capped;

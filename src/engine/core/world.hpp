@@ -60,6 +60,10 @@ private:
     std::string error_;
 };
 
+// What took the application from the screen: the system (in the background, minimised), or a
+// full-screen advert over it, as an advert's own screen does on a phone.
+enum class PauseSource : unsigned { System = 1u << 0, FullScreenAdvert = 1u << 1 };
+
 struct WorldOptions {
     // Headless runs simulate every clock, real time included, from a fixed frame step.
     bool simulatedClock = true;
@@ -156,6 +160,15 @@ public:
     double NextFrameDelta();
     bool inFrame() const { return inFrame_; }
 
+    // ---- application pause
+    // The one way the platform tells the game it left the screen or came back (the window's
+    // events, the page's visibility, an advert's screen). The application is paused while any
+    // source holds it: game time stops (no game or physics step; real time goes on), and on each
+    // change every enabled component on an active object gets OnApplicationPause, in the order
+    // FindObjectsOfType lists them. The same state asked again changes nothing.
+    void SetApplicationPaused(bool paused, PauseSource source = PauseSource::System);
+    bool applicationPaused() const { return pausedBy_ != 0; }
+
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
@@ -238,6 +251,7 @@ private:
     bool clockStarted_ = false;
     bool inFrame_ = false;
     bool tearingDown_ = false;
+    unsigned pausedBy_ = 0;  // PauseSource bits
     int nextSceneHandle_ = 1;
 
     std::unique_ptr<AssetDatabase> assets_;

@@ -47,7 +47,7 @@ public:
     int vSyncCount() const { return vSyncCount_; }
     void SetVSyncCount(int count) { vSyncCount_ = count < 0 ? 0 : count; }
 
-    // http and https links only; refused links are logged.
+    // Web and app-store links only; refused links are logged.
     bool OpenURL(const std::string& url) { return linkOpener_->Open(url); }
     LinkOpener& linkOpener() { return *linkOpener_; }
     void SetLinkOpener(std::shared_ptr<LinkOpener> opener);

@@ -26,15 +26,31 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
+namespace {
+
+struct Scheme {
+    std::string_view prefix;   // lower case
+    std::string_view webPage;  // what a desktop opens instead; empty: the link itself
+};
+constexpr Scheme kSchemes[] = {
+    {"https://", ""},
+    {"http://", ""},
+    {"market://", "https://play.google.com/store/apps/"},
+    {"itms-apps://", "https://"},
+};
+
+const Scheme* SchemeOf(std::string_view url) {
+    for (const Scheme& scheme : kSchemes)
+        if (StartsWithNoCase(url, scheme.prefix)) return &scheme;
+    return nullptr;
+}
+
+}  // namespace
+
 bool IsOpenableLink(std::string_view url) {
-    size_t rest = 0;
-    if (StartsWithNoCase(url, "https://")) {
-        rest = 8;
-    } else if (StartsWithNoCase(url, "http://")) {
-        rest = 7;
-    } else {
-        return false;
-    }
+    const Scheme* scheme = SchemeOf(url);
+    if (!scheme) return false;
+    const size_t rest = scheme->prefix.size();
     if (url.size() == rest || url[rest] == '/') return false;  // no host
     for (char c : url) {
         const auto u = static_cast<unsigned char>(c);
@@ -43,9 +59,15 @@ bool IsOpenableLink(std::string_view url) {
     return true;
 }
 
+std::optional<std::string> StoreWebPage(std::string_view url) {
+    const Scheme* scheme = SchemeOf(url);
+    if (!scheme || scheme->webPage.empty() || !IsOpenableLink(url)) return std::nullopt;
+    return std::string(scheme->webPage) + std::string(url.substr(scheme->prefix.size()));
+}
+
 bool LinkOpener::Open(const std::string& url) {
     if (!IsOpenableLink(url)) {
-        log::Warning("link refused (only http and https links open): \"{}\"", url);
+        log::Warning("link refused (only web and app-store links open): \"{}\"", url);
         return false;
     }
     return Launch(url);
@@ -53,7 +75,8 @@ bool LinkOpener::Open(const std::string& url) {
 
 bool SystemLinkOpener::Launch(const std::string& url) {
     std::string program = program_;
-    std::string link = url;
+    // A desktop has no app store: the store's web page shows the same app.
+    std::string link = StoreWebPage(url).value_or(url);
     char* argv[] = {program.data(), link.data(), nullptr};
     pid_t pid = 0;
     const int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);

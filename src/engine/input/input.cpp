@@ -83,8 +83,13 @@ void Input::PollInput(World& world) {
     queue_.clear();
 
     std::vector<InputEvent> deferred;
-    for (const InputEvent& e : events)
-        Apply(e, deferred);
+    for (const InputEvent& e : events) {
+        if (e.kind == InputEvent::Kind::Pause || e.kind == InputEvent::Kind::Resume) {
+            world.SetApplicationPaused(e.kind == InputEvent::Kind::Pause);
+        } else {
+            Apply(e, deferred);
+        }
+    }
     carried_ = std::move(deferred);
 
     touches_.clear();
@@ -110,10 +115,9 @@ void Input::PollInput(World& world) {
 void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
     using Kind = InputEvent::Kind;
     // Once one event of a pointer waits for the next frame, its later events wait behind it.
-    if (e.kind != Kind::KeyDown && e.kind != Kind::KeyUp && e.kind != Kind::Quit) {
+    if (e.isPointer()) {
         for (const InputEvent& d : deferred) {
-            if (d.kind != Kind::KeyDown && d.kind != Kind::KeyUp && d.kind != Kind::Quit &&
-                d.pointerId == e.pointerId) {
+            if (d.isPointer() && d.pointerId == e.pointerId) {
                 deferred.push_back(e);
                 return;
             }
@@ -202,6 +206,9 @@ void Input::Apply(const InputEvent& e, std::vector<InputEvent>& deferred) {
         case Kind::Quit:
             quitRequested_ = true;
             return;
+        case Kind::Pause:
+        case Kind::Resume:
+            return;  // the world's, at polling
     }
 }
 

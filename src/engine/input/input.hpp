@@ -37,6 +37,11 @@ public:
     void AddSource(std::unique_ptr<InputSource> source);
     // Queues an event for this frame's polling (or the next one, when polling is done).
     void Enqueue(const InputEvent& event) { queue_.push_back(event); }
+    // The platform's one way to say that the application left the screen or came back (the
+    // window minimised or restored, the app in the background, the page hidden): the world
+    // pauses or resumes at the next polling (World::SetApplicationPaused), and a recorded run
+    // writes it down like any other input.
+    void PostApplicationPause(bool paused) { Enqueue(InputEvent::ApplicationPause(paused)); }
 
     void PollInput(World& world) override;
 

@@ -14,14 +14,18 @@ constexpr std::array kKindNames{
     std::pair{"down", Kind::PointerDown}, std::pair{"move", Kind::PointerMove},
     std::pair{"up", Kind::PointerUp},     std::pair{"cancel", Kind::PointerCancel},
     std::pair{"keyDown", Kind::KeyDown},  std::pair{"keyUp", Kind::KeyUp},
-    std::pair{"quit", Kind::Quit},
+    std::pair{"quit", Kind::Quit},        std::pair{"pause", Kind::Pause},
+    std::pair{"resume", Kind::Resume},
 };
 
 constexpr int kMaxPointer = 63;
 
 bool IsPointer(Kind kind) {
-    return kind == Kind::PointerDown || kind == Kind::PointerMove || kind == Kind::PointerUp ||
-           kind == Kind::PointerCancel;
+    return InputEvent{kind, 0, {}, KeyCode::None}.isPointer();
+}
+
+bool IsKey(Kind kind) {
+    return InputEvent{kind, 0, {}, KeyCode::None}.isKey();
 }
 
 std::optional<InputEvent> Fail(std::string* error, std::string message) {
@@ -39,7 +43,7 @@ Json InputEventToJson(const InputEvent& event) {
     if (IsPointer(event.kind)) {
         out["pointer"] = event.pointerId;
         out["at"] = Json::array({event.position.x, event.position.y});
-    } else if (event.kind != Kind::Quit) {
+    } else if (IsKey(event.kind)) {
         for (const auto& [name, key] : EnumNames<KeyCode>::names) {
             if (key == event.key) out["key"] = name;
         }
@@ -76,7 +80,7 @@ std::optional<InputEvent> InputEventFromJson(const Json& json, std::string* erro
         if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > kFar || std::abs(y) > kFar)
             return Fail(error, "\"at\" must hold two numbers within a screen's reach");
         event.position = Vector2(static_cast<float>(x), static_cast<float>(y));
-    } else if (*kind != Kind::Quit) {
+    } else if (IsKey(*kind)) {
         const auto key = json.find("key");
         if (key == json.end() || !key->is_string()) return Fail(error, "a key event needs \"key\"");
         for (const auto& [name, k] : EnumNames<KeyCode>::names) {

@@ -88,12 +88,16 @@ std::optional<ScriptedInput> ScriptedInput::FromJson(const Json& json, std::stri
             script.Tap(frame->get<long>(), code);
             done = true;
         }
-        if (auto q = s.find("quit"); q != s.end() && q->is_boolean() && q->get<bool>()) {
-            script.Add(frame->get<long>(),
-                       InputEvent{InputEvent::Kind::Quit, 0, {}, KeyCode::None});
-            done = true;
+        for (const auto& [key, kind] : {std::pair{"quit", InputEvent::Kind::Quit},
+                                        std::pair{"pause", InputEvent::Kind::Pause},
+                                        std::pair{"resume", InputEvent::Kind::Resume}}) {
+            if (auto q = s.find(key); q != s.end() && q->is_boolean() && q->get<bool>()) {
+                script.Add(frame->get<long>(), InputEvent{kind, 0, {}, KeyCode::None});
+                done = true;
+            }
         }
-        if (!done) return fail(i, "a step needs one of press, move, release, key or quit");
+        if (!done)
+            return fail(i, "a step needs one of press, move, release, key, quit, pause or resume");
     }
     return script;
 }

@@ -34,8 +34,9 @@ public:
     ScriptedInput& Add(long frame, const InputEvent& event);
 
     // [{"frame": 10, "press": [x, y]}, {"frame": 12, "move": [x, y], "pointer": 1},
-    //  {"frame": 14, "release": [x, y]}, {"frame": 20, "key": "Escape"}, {"frame": 30, "quit":
-    //  true}]
+    //  {"frame": 14, "release": [x, y]}, {"frame": 20, "key": "Escape"},
+    //  {"frame": 24, "pause": true}, {"frame": 28, "resume": true}, {"frame": 30, "quit": true}]
+    // (pause and resume: the application leaves the screen and comes back)
     // Empty, with the error in `error`, when the text does not follow that form.
     static std::optional<ScriptedInput> FromJson(const Json& json, std::string& error);
 

@@ -88,7 +88,19 @@ void SdlInputSource::Handle(const SDL_Event& e, Input& input, World& world) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) {
                 SDL_GL_GetDrawableSize(window_, &pw, &ph);
                 screen.SetSize(pw, ph);
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                input.PostApplicationPause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                input.PostApplicationPause(false);
             }
+            break;
+        // A phone's app going to the background and coming back.
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            input.PostApplicationPause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            input.PostApplicationPause(false);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/build_kind.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "game/foundation/release_settings.hpp"
@@ -98,9 +99,8 @@ void MediationAdsController::InitializeAdUnits() {
         [this](const std::string&, const AdInfo&) { _onBannerReloaded.Rise(); });
     sdk.CreateBanner(BannerUnitID, sdk::ads::BannerPosition::BottomCenter);
     sdk.SetBannerBackgroundColor(BannerUnitID, engine::Color{0.0f, 0.0f, 0.0f, 1.0f});
-#ifndef NDEBUG
-    sdk.ShowMediationDebugger();
-#endif
+    // Development builds are those without the release switch, whatever their optimisation.
+    if (engine::kDevelopmentBuild) sdk.ShowMediationDebugger();
     LoadInterstitial();
     LoadRewardedAd();
 }
@@ -140,13 +140,13 @@ void MediationAdsController::OnInterstitialHidden(const std::string&, const AdIn
 }
 
 void MediationAdsController::OnInterstitialLoadFailed(const std::string&, const ErrorInfo& error) {
-    engine::log::Warning("Interstitial Ad failed to load, error code: {}", error.code);
+    engine::log::Debug("Interstitial Ad failed to load, error code: {}", error.code);
     LoadInterstitial();
 }
 
 void MediationAdsController::OnInterstitialDisplayFailed(const std::string&, const ErrorInfo& error,
                                                          const AdInfo&) {
-    engine::log::Warning("Interstitial Ad failed to display, error code: {}", error.code);
+    engine::log::Debug("Interstitial Ad failed to display, error code: {}", error.code);
     LoadInterstitial();
 }
 
@@ -162,12 +162,12 @@ void MediationAdsController::OnRewardedHidden(const std::string&, const AdInfo&)
 }
 
 void MediationAdsController::OnRewardedLoadFailed(const std::string&, const ErrorInfo& error) {
-    engine::log::Warning("Rewarded Ad failed to load, error code: {}", error.code);
+    engine::log::Debug("Rewarded Ad failed to load, error code: {}", error.code);
     LoadRewardedAd();
 }
 
 void MediationAdsController::OnRewardedDisplayFailed(const std::string&, const ErrorInfo& error,
                                                      const AdInfo&) {
-    engine::log::Warning("Rewarded Ad failed to display, error code: {}", error.code);
+    engine::log::Debug("Rewarded Ad failed to display, error code: {}", error.code);
     LoadRewardedAd();
 }

@@ -119,3 +119,7 @@ void GameSounds::OnSkinUnlocked(const engine::AssetRef<SkinData>&) {
 void GameSounds::OnButtonClicked(engine::ui::Button&) {
     PlayEffect("click");
 }
+
+void GameSounds::OnApplicationPause(bool paused) {
+    engine::Audio::Of(world()).mixer().SetPaused(paused);
+}

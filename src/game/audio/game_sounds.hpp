@@ -36,6 +36,9 @@ public:
     // Starts or stops the music when its switch has changed.
     void Update() override;
     void OnDestroy() override;
+    // The app off the screen (in the background, under a full-screen advert): the game is quiet
+    // until it is back, and every sound goes on from where it was.
+    void OnApplicationPause(bool paused) override;
 
     // Plays the named effect when the sound switch is on; false when nothing was played.
     bool PlayEffect(const std::string& name, float volume = 1.0f);

@@ -64,9 +64,10 @@ int AIInput::PathPointCount() const {
 
 engine::Routine AIInput::MovingRoutine() {
     while (TargetIndex < PathPointCount()) {
+        // A bot, like the player, drives only once the race lets it: not before the countdown.
         co_await engine::WaitUntil{[this] {
             const CarController* car = carController.get();
-            return car && car->CanFlick();
+            return car && car->HasControl() && car->CanFlick();
         }};
         // The first target of a run goes at once; later ones leave time to aim, hold and travel.
         if (TargetIndex != 0)

@@ -134,6 +134,7 @@ void CarController::SetSpawnPoint(Spawn* spawn) {
 }
 
 void CarController::SetInputState(bool value) {
+    hasControl_ = value;
     if (ICarInput* in = input.get()) in->SetInputEnabled(value);
     isAfterPush = false;
 }

@@ -72,6 +72,9 @@ public:
     void Destroy();
     // The handler on SetControllState.
     void SetInputState(bool value);
+    // Whether the race lets the car be driven (the last SetInputState; true until one comes):
+    // not before the countdown has run out.
+    bool HasControl() const { return hasControl_; }
     // Wears a skin: the player's car the equipped one, whatever is given; a bot the given one, or
     // one drawn from `skins` when none is given (a new bot).
     void SetSkin(const engine::AssetRef<SkinData>& newSkin);
@@ -117,6 +120,7 @@ private:
     // Level clock since which the car has rested off its wheels; negative while it does not.
     float offWheelsSince_ = -1.0f;
     bool aiming_ = false;
+    bool hasControl_ = true;
     // What blinks during the grace: the renderers that were showing when it began.
     std::vector<engine::Ref<engine::MeshRenderer>> graceRenderers_;
 };

@@ -94,9 +94,9 @@ engine::Routine LittleHttpNetworkRequester::SendRequestRoutine(LittleRequest req
     engine::net::WebClient::Of(world()).Send(web);
     co_await WhenDone(*web);
     if (web->failed()) {
-        engine::log::Info("house ads: request {} failed ({})", request.address,
-                          web->errorText().empty() ? "status " + std::to_string(web->status())
-                                                   : web->errorText());
+        engine::log::Debug("house ads: request {} failed ({})", request.address,
+                           web->errorText().empty() ? "status " + std::to_string(web->status())
+                                                    : web->errorText());
     }
     SendReceivedMessage(request.sender.get(), CreateResponseFromWebRequest(*web));
 }
@@ -125,12 +125,12 @@ engine::Routine LittleHttpNetworkRequester::DownloadSpriteRoutine(LittleRequest 
         if (!decoded.picture.empty()) {
             texture = std::make_shared<engine::Image>(std::move(decoded.picture));
         } else {
-            engine::log::Info("house ads: picture {} refused: {}", request.address, decoded.error);
+            engine::log::Debug("house ads: picture {} refused: {}", request.address, decoded.error);
         }
     } else {
-        engine::log::Info("house ads: picture {} failed ({})", request.address,
-                          web->errorText().empty() ? "status " + std::to_string(web->status())
-                                                   : web->errorText());
+        engine::log::Debug("house ads: picture {} failed ({})", request.address,
+                           web->errorText().empty() ? "status " + std::to_string(web->status())
+                                                    : web->errorText());
     }
     web.reset();  // the download is released before the answer goes out
     SendReceivedMessage(request.sender.get(), CreateSpriteDownloadResponse(request, texture));

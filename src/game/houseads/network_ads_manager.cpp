@@ -69,7 +69,7 @@ void NetworkAdsManager::ParseReceivedResponse(const LittleRequester::LittleRespo
         ad = AdJson::Read(*response.data, "the house advert from " + response.address);
     } catch (const engine::LoadError& e) {
         // The game goes on without this advert.
-        engine::log::Warning("{}", e.what());
+        engine::log::Debug("{}", e.what());
         return;
     }
     WatchedAdsSerializer* watched = watchedAdsSerializer.get();

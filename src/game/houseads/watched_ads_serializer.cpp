@@ -21,7 +21,7 @@ void WatchedAdsSerializer::Awake() {
     try {
         visitedAds = FromJson(engine::AssetDatabase::ReadJsonFile(savePath, savePath), savePath);
     } catch (const engine::LoadError& e) {
-        engine::log::Warning("{}; the watched house adverts start empty", e.what());
+        engine::log::Debug("{}; the watched house adverts start empty", e.what());
     }
 }
 
@@ -32,7 +32,7 @@ void WatchedAdsSerializer::AddSeenAd(const std::string& adName) {
         SaveFile::WriteAtomically(savePath, Serialize(visitedAds));
     } catch (const std::exception& e) {
         // Memory still holds the name, so the advert stays hidden for this run.
-        engine::log::Error("cannot save the watched house adverts: {}", e.what());
+        engine::log::Debug("cannot save the watched house adverts: {}", e.what());
     }
 }
 

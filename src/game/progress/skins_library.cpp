@@ -18,10 +18,18 @@ engine::AssetRef<SkinData> SkinsLibrary::GetRandom() const {
 void SkinsLibrary::UnlockDefault() const {
     UserPreferences* preferences = UserPreferences::instance();
     if (!preferences) return;  // the app is shutting down
-    PlayerData::SkinsSaver& owned = preferences->playerData.skinsManager;
+    UnlockDefault(preferences->playerData);
+    preferences->Save();
+}
+
+bool SkinsLibrary::UnlockDefault(PlayerData& record) const {
+    PlayerData::SkinsSaver& owned = record.skinsManager;
+    const std::string before = owned.Equiped();
+    bool changed = false;
     engine::AssetRef<SkinData> lastDefault;
     for (const auto& skin : skins) {
         if (skin && skin->IsDefault()) {
+            changed = !owned.IsUnlocked(*skin) || changed;
             owned.Unlock(*skin);
             lastDefault = skin;
         }
@@ -36,5 +44,5 @@ void SkinsLibrary::UnlockDefault() const {
             engine::log::Warning("Skins library {} holds no skin to equip", name());
         }
     }
-    preferences->Save();
+    return changed || owned.Equiped() != before;
 }

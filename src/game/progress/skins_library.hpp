@@ -9,6 +9,7 @@
 
 #include "engine/core/asset.hpp"
 #include "engine/core/reflect.hpp"
+#include "game/progress/player_data.hpp"
 #include "game/progress/skin_data.hpp"
 
 class SkinsLibrary : public engine::Asset {
@@ -20,9 +21,14 @@ public:
     engine::AssetRef<SkinData> Find(const std::string& id) const;
     // A skin drawn from the engine's random source, or null for an empty library.
     engine::AssetRef<SkinData> GetRandom() const;
+    // The game's library, whose default skins every player record owns from its creation.
+    static constexpr const char* kPath = "skins/skins_library.json";
+
     // Owns every default skin and makes sure a skin the library knows is equipped (the last
-    // default one, else the first skin), then saves the player record. Run once at boot.
+    // default one, else the first skin), then saves the player record.
     void UnlockDefault() const;
+    // The same on a record, without saving it; true when the record changed.
+    bool UnlockDefault(PlayerData& record) const;
 
     template <class V>
     void Reflect(V& v) {

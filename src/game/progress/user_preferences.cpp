@@ -2,11 +2,14 @@
 
 #include <exception>
 
+#include "engine/core/asset_database.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "game/progress/des.hpp"
 #include "game/progress/progress_settings.hpp"
 #include "game/progress/record_json.hpp"
 #include "game/progress/save_file.hpp"
+#include "game/progress/skins_library.hpp"
 
 const std::string& UserPreferences::DESKey() const {
     return ProgressSettings::RequireKey(ProgressSettings::Of(world()).userPreferencesKey,
@@ -28,6 +31,18 @@ PlayerData UserPreferences::Decode(const std::string& storedText, const std::str
 void UserPreferences::Awake() {
     playerData = PlayerData{};
     Load();
+    OwnDefaultSkins();
+}
+
+void UserPreferences::OwnDefaultSkins() {
+    engine::AssetDatabase& assets = world().assets();
+    std::error_code ec;
+    // A world without the game's skins (a test's own assets) has none to own.
+    if (!std::filesystem::is_regular_file(
+            assets.FileOf(engine::AssetDatabase::Normalize(SkinsLibrary::kPath)), ec))
+        return;
+    const std::shared_ptr<SkinsLibrary> library = assets.TryLoad<SkinsLibrary>(SkinsLibrary::kPath);
+    if (library && library->UnlockDefault(playerData)) Save();
 }
 
 void UserPreferences::Load() {

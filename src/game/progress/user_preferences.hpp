@@ -1,6 +1,7 @@
 #pragma once
 // The app-wide owner of the player record. Created on first use, it loads the record once;
-// callers change `playerData` and then call Save(). Nothing is saved on its own.
+// callers change `playerData` and then call Save(). Nothing else is saved on its own: only a
+// new record, which owns the default skins from its creation.
 //
 //   UserPreferences::instance()->playerData.levelId++;
 //   UserPreferences::instance()->Save();
@@ -23,6 +24,8 @@ public:
     // when they gave none.
     const std::string& DESKey() const;
 
+    // Loads the stored record, and owns the game's default skins in it (equipping one when none
+    // is), from its creation wherever the game starts.
     void Awake() override;
     // Replaces the record by the stored one when the file exists. A file that cannot be read
     // keeps the record as it was and is copied aside (see SaveFile::KeepDamaged), so that the
@@ -47,4 +50,8 @@ public:
 
 protected:
     bool SaveLocal();
+
+private:
+    // The default skins of the game's library (SkinsLibrary::kPath) owned, and one worn.
+    void OwnDefaultSkins();
 };

@@ -11,6 +11,7 @@
 #include "game/foundation/game_actions.hpp"
 #include "game/progress/user_preferences.hpp"
 #include "game/ui/loading_canvas_controller.hpp"
+#include "game/ui/ui_countdown_animation.hpp"
 #include "game/ui/ui_level_completed.hpp"
 
 namespace {
@@ -30,12 +31,14 @@ void GameController::OnEnable() {
     GameActions::OnFinishEnter.Register(this, &GameController::OnFinishReached);
     GameActions::OnCarDestroyed.Register(this, &GameController::OnCarDestroyed);
     GameActions::OnGameStart.Register(this, &GameController::OnGameStart);
+    GameActions::OnTutorialCompleted.Register(this, &GameController::OnTutorialCompleted);
 }
 
 void GameController::OnDisable() {
     GameActions::OnFinishEnter.Unregister(this, &GameController::OnFinishReached);
     GameActions::OnCarDestroyed.Unregister(this, &GameController::OnCarDestroyed);
     GameActions::OnGameStart.Unregister(this, &GameController::OnGameStart);
+    GameActions::OnTutorialCompleted.Unregister(this, &GameController::OnTutorialCompleted);
 }
 
 void GameController::Start() {
@@ -76,7 +79,7 @@ void GameController::SpawnCars() {
 }
 
 void GameController::OnGameStart() {
-    CreateScreen(tutorialTemplate, "tutorialTemplate");
+    const bool tutorial = CreateScreen(tutorialTemplate, "tutorialTemplate") != nullptr;
     startTime = static_cast<float>(world().time().realtimeSinceStartup);
     UserPreferences* preferences = UserPreferences::instance();
     if (preferences) {
@@ -91,7 +94,47 @@ void GameController::OnGameStart() {
     }
     CustomAnalytics::AnalyticsController::OnLevelStart(
         levelIndex, LevelName(), levelCount, kLevelDiff, levelLoop, false, LEVEL_TYPE, GAME_MODE);
+    // Every car waits for the countdown, which the first touch starts.
+    GameActions::SetControllState.Raise(false);
+    if (!tutorial) StartCountdown();
+}
+
+void GameController::OnTutorialCompleted() {
+    StartCountdown();
+}
+
+void GameController::StartCountdown() {
+    if (countdownStarted_ || raceStarted) return;
+    countdownStarted_ = true;
+    engine::GameObject* screen = CreateScreen(countdownTemplate, "countdownTemplate");
+    UI_CountdownAnimation* countdown =
+        screen ? screen->GetComponent<UI_CountdownAnimation>() : nullptr;
+    if (!countdown) {
+        if (screen) {
+            engine::log::Error("countdownTemplate has no UI_CountdownAnimation on its root");
+            world().Destroy(screen);
+        }
+        StartRace();  // no countdown to wait for: the race must not wait for ever
+        return;
+    }
+    const engine::Ref<GameController> self(this);
+    const engine::Ref<engine::GameObject> shown(screen);
+    countdown->OnCountdownFinished.AddListener([self, shown] {
+        if (engine::GameObject* object = shown.get()) object->world().Destroy(object);
+        if (GameController* controller = self.get()) controller->StartRace();
+    });
+    countdown->Play();
+}
+
+void GameController::StartRace() {
+    if (raceStarted) return;
+    raceStarted = true;
     GameActions::SetControllState.Raise(true);
+}
+
+bool GameController::HasFinished(const Spawn* spawn) const {
+    return spawn && std::any_of(finishedRacers_.begin(), finishedRacers_.end(),
+                                [spawn](const engine::Ref<Spawn>& s) { return s.get() == spawn; });
 }
 
 CarController* GameController::CreateCar(const engine::AssetRef<engine::Prefab>& prefab,
@@ -145,6 +188,10 @@ engine::GameObject* GameController::CreateScreen(const engine::AssetRef<engine::
 
 void GameController::OnFinishReached(CarController& car) {
     if (gameCompleted) return;
+    // A racer is counted once, whatever became of its car before.
+    Spawn* spawn = car.SpawnPoint.get();
+    if (HasFinished(spawn)) return;
+    if (spawn) finishedRacers_.emplace_back(spawn);
     carsCompleted += 1;
     const ICarInput* input = car.input.get();
     if (input && !input->BotInput()) OnWin();
@@ -187,6 +234,8 @@ void GameController::OnCarDestroyed(CarController& car) {
     ICarInput* input = car.input.get();
     if (!input) return;
     input->ResetInput();
+    // A racer over the line has finished: its car is not brought back to race again.
+    if (car.finished || HasFinished(spawn)) return;
     if (!spawn) {
         engine::log::Error("car '{}' was destroyed without a spawn point to come back at",
                            car.gameObject().name());
@@ -196,13 +245,33 @@ void GameController::OnCarDestroyed(CarController& car) {
     if (input->BotInput()) {
         back = SpawnBot(*spawn, car.skin);
     } else {
-        ShowInterstitialWhenLoaded();
         CreateScreen(levelFailedTemplate, "levelFailedTemplate");
         back = SpawnPlayer(*spawn);
     }
+    if (!back) return;
+    if (!raceStarted) back->SetInputState(false);
     // A checkpoint may lie in a trap's reach: without a moment's grace the car brought back
     // there would be wrecked again at once, every physics step.
-    if (back && settings) back->GiveRespawnGrace(settings->respawnGrace);
+    if (settings) back->GiveRespawnGrace(settings->respawnGrace);
+    if (input->BotInput()) return;
+    // The advert covers the screen: it waits until the wreck and the failed panel have been
+    // seen, and the new car waits for it.
+    AdsController* ads = AdsController::instance();
+    if (!ads || !ads->InterstitialAdLoaded()) return;
+    const float delay = settings ? settings->lossAdvertDelay : 0.0f;
+    if (delay <= 0.0f) {
+        ShowInterstitialWhenLoaded();
+        return;
+    }
+    back->SetInputState(false);
+    StartRoutine(LossAdvert(engine::Ref<CarController>(back), delay));
+}
+
+engine::Routine GameController::LossAdvert(engine::Ref<CarController> car, float delay) {
+    co_await engine::WaitForSeconds{delay};
+    ShowInterstitialWhenLoaded();
+    if (CarController* back = car.get(); back && raceStarted && !back->isDestroyed)
+        back->SetInputState(true);
 }
 
 void GameController::LoadLevel() {

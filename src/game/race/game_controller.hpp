@@ -1,12 +1,16 @@
 #pragma once
 // Runs one level from the start line to the result. On the level's first frame it finds the
-// spawn points, creates the player's car and one bot per bot spawn point, shows the tutorial,
-// counts the level start and switches every car's input on. During the race it re-creates
-// destroyed cars at once at their spawn points (which checkpoints move forward), each with a
-// short grace from traps (RaceSettings); the player's loss also brings up the failed panel. It
-// counts the cars over the finish, and when the player's car crosses, the level is won whatever the
-// place: the skin progress advances, the next level becomes current and is saved, and the completed
-// screen shows the place. From then on nothing is counted or replaced.
+// spawn points, creates the player's car and one bot per bot spawn point, shows the tutorial and
+// counts the level start; every car holds still until the first touch has dismissed the tutorial
+// and the countdown after it has run out ("3", "2", "1", "GO"), so nobody, bots included, leaves
+// before the player can. During the race it re-creates destroyed cars at once at their spawn
+// points (which checkpoints move forward), each with a short grace from traps (RaceSettings); the
+// player's loss also brings up the failed panel, and an interstitial a moment later, once the
+// wreck has been seen and before the new car may be flicked. It counts each racer over the finish
+// once: a racer that has finished has finished, and its car is not brought back when it is
+// wrecked afterwards. When the player's car crosses, the level is won whatever the place: the
+// skin progress advances, the next level becomes current and is saved, and the completed screen
+// shows the place. From then on nothing is counted or replaced.
 //
 // Each level scene holds one, from the game controller prefab:
 //
@@ -20,6 +24,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/prefab.hpp"
 #include "engine/core/reflect.hpp"
+#include "engine/core/routine.hpp"
 #include "game/foundation/levels_list.hpp"
 #include "game/foundation/spawn.hpp"
 #include "game/progress/skin_data.hpp"
@@ -43,13 +48,17 @@ public:
     engine::AssetRef<engine::Prefab> tutorialTemplate;
     engine::AssetRef<engine::Prefab> levelCompletedTemplate;
     engine::AssetRef<engine::Prefab> levelFailedTemplate;
+    // The countdown screen (a UI_CountdownAnimation on its root) played after the tutorial.
+    engine::AssetRef<engine::Prefab> countdownTemplate;
     // The respawn grace of re-created cars; none without settings.
     engine::AssetRef<RaceSettings> settings;
     // Saved levelId + 1, set at the level start.
     int levelId = 0;
     bool gameCompleted = false;
-    // Cars, the player's and bots, over the finish while the race was on.
+    // Racers, the player and bots, over the finish while the race was on; each counts once.
     int carsCompleted = 0;
+    // The countdown has run out and every car takes input.
+    bool raceStarted = false;
     // Real time since the application started, at the level start.
     float startTime = 0.0f;
     // The saved level-start counter after this start.
@@ -83,10 +92,12 @@ public:
         v.Field("tutorialTemplate", tutorialTemplate);
         v.Field("levelCompletedTemplate", levelCompletedTemplate);
         v.Field("levelFailedTemplate", levelFailedTemplate);
+        v.Field("countdownTemplate", countdownTemplate);
         v.Field("settings", settings);
         v.Field("levelId", levelId);
         v.Field("gameCompleted", gameCompleted);
         v.Field("carsCompleted", carsCompleted);
+        v.Field("raceStarted", raceStarted);
         v.Field("startTime", startTime);
         v.Field("levelCount", levelCount);
         v.Field("levelIndex", levelIndex);
@@ -108,7 +119,18 @@ private:
                                      const char* what);
     void OnFinishReached(CarController& car);
     void OnCarDestroyed(CarController& car);
+    void OnTutorialCompleted();
+    void StartCountdown();
+    void StartRace();
+    // Whether the racer of this spawn point has crossed the finish.
+    bool HasFinished(const Spawn* spawn) const;
+    // The death's interstitial, once the wreck has been seen; the new car waits for it.
+    engine::Routine LossAdvert(engine::Ref<CarController> car, float delay);
     void OnWin();
     // "level_" and the level's position in the list.
     std::string LevelName() const;
+
+    // A racer is its spawn point: a re-created car races on for the one it replaces.
+    std::vector<engine::Ref<Spawn>> finishedRacers_;
+    bool countdownStarted_ = false;
 };

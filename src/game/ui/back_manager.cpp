@@ -15,7 +15,7 @@ const engine::Object* Identity(IBackAction* backObject) {
 
 }  // namespace
 
-bool BackManager::RegisterObject(IBackAction* backObject) {
+bool BackManager::Register(IBackAction* backObject) {
     if (!backObject) return false;
     const engine::Object* id = Identity(backObject);
     const bool present = std::any_of(backObjects.begin(), backObjects.end(),
@@ -25,7 +25,7 @@ bool BackManager::RegisterObject(IBackAction* backObject) {
     return true;
 }
 
-bool BackManager::UnregisterObject(IBackAction* backObject) {
+bool BackManager::Unregister(IBackAction* backObject) {
     const engine::Object* id = Identity(backObject);
     auto it = std::find_if(backObjects.begin(), backObjects.end(),
                            [id](const auto& entry) { return id && entry.object() == id; });
@@ -57,6 +57,9 @@ bool BackManager::WatchesBackKey() const {
 }
 
 void BackManager::Update() {
+    // Off the screen (a full-screen advert over it) the game gets no back key: it is the
+    // advert's.
+    if (world().applicationPaused()) return;
     const engine::Input* input = engine::Input::Of(world());
     if (input && input->GetKeyDown(engine::KeyCode::Escape) && WatchesBackKey()) InvokeBackAction();
 }

@@ -5,11 +5,17 @@
 // two screens. The hardware key is watched on Android and, for development, on the desktop; the
 // on-screen back buttons work everywhere and share the same guard.
 
+#include <concepts>
 #include <vector>
 
+#include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
 #include "game/foundation/singleton.hpp"
 #include "game/ui/i_back_action.hpp"
+
+// What the stack can hold: a component that the back key can close.
+template <class T>
+concept BackListener = std::derived_from<T, IBackAction> && std::derived_from<T, engine::Component>;
 
 class BackManager : public Singleton<BackManager> {
 public:
@@ -19,10 +25,18 @@ public:
     std::vector<engine::Ref<IBackAction>> backObjects;
     float lastBackPressed = 0.0f;
 
+    // Listeners are scene components: the stack holds them weakly and drops them once their
+    // object is gone, so anything else cannot be registered (it would not compile).
     // False when it is already in the stack (its place does not change).
-    bool RegisterObject(IBackAction* backObject);
+    template <BackListener T>
+    bool RegisterObject(T* backObject) {
+        return Register(backObject);
+    }
     // False when it was not in the stack.
-    bool UnregisterObject(IBackAction* backObject);
+    template <BackListener T>
+    bool UnregisterObject(T* backObject) {
+        return Unregister(backObject);
+    }
     void InvokeBackAction();
 
     // Whether this device's back key is watched.
@@ -32,4 +46,8 @@ public:
 
     template <class V>
     void Reflect(V&) {}
+
+private:
+    bool Register(IBackAction* backObject);
+    bool Unregister(IBackAction* backObject);
 };

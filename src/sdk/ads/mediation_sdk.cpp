@@ -151,8 +151,11 @@ void MediationSdk::Show(AdKind kind, const std::string& unit) {
     ad.duration =
         kind == AdKind::Interstitial ? settings_.interstitialDuration : settings_.rewardedDuration;
     ad.closableAfter = std::min(settings_.closableAfter, ad.duration);
+    ad.openedAt = Now();
     showing_ = ad;
     engine::log::Info("mediation SDK: showing a test {} advert", KindName(kind));
+    // As on a phone, the advert's own screen takes the app off the screen until it closes.
+    if (world_) world_->SetApplicationPaused(true, engine::PauseSource::FullScreenAdvert);
 }
 
 void MediationSdk::ShowInterstitial(const std::string& unit) {
@@ -172,6 +175,7 @@ bool MediationSdk::CloseShowing() {
 void MediationSdk::Finish() {
     const ShowingAd ad = *showing_;
     showing_.reset();
+    if (world_) world_->SetApplicationPaused(false, engine::PauseSource::FullScreenAdvert);
     const AdInfo info{ad.unit};
     // As a real SDK: the reward comes before the advert is hidden.
     if (ad.kind == AdKind::Rewarded && ad.watchedToEnd())
@@ -218,7 +222,8 @@ void MediationSdk::Pump() {
     }
 
     if (showing_ && world_) {
-        showing_->elapsed += world_->time().deltaTime;
+        // The advert's own clock: the game's stands still beneath it.
+        showing_->elapsed = Now() - showing_->openedAt;
         if (!interactive_ && showing_->watchedToEnd()) Finish();
     }
 }

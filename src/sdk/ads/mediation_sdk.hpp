@@ -11,8 +11,9 @@
 //   sdk.InitializeSdk();
 //
 // In a window a person closes an advert with its close button; headless and offscreen, where
-// nobody can, an advert closes by itself after its duration of game time, a rewarded one
-// watched to the end.
+// nobody can, an advert closes by itself after its duration, a rewarded one watched to the end.
+// While a full-screen advert is up the app is paused beneath it (World::SetApplicationPaused):
+// game time stands still, so the advert runs on real time.
 
 #include <atomic>
 #include <condition_variable>
@@ -64,7 +65,8 @@ enum class AdKind { Interstitial, Rewarded };
 struct ShowingAd {
     AdKind kind = AdKind::Interstitial;
     std::string unit;
-    double elapsed = 0.0;  // game time since it opened
+    double openedAt = 0.0;  // real time since the app started, when it opened
+    double elapsed = 0.0;   // real time since it opened
     double duration = 0.0;
     double closableAfter = 0.0;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/canvas_scaler.hpp"
@@ -117,7 +118,19 @@ void SandboxAdsView::Build() {
 }
 
 void SandboxAdsView::Update() {
-    MediationSdk::Of(world()).Pump();
+    MediationSdk& sdk = MediationSdk::Of(world());
+    if (closeOnBack_) {
+        closeOnBack_ = false;
+        sdk.CloseShowing();
+    }
+    sdk.Pump();
+    // The back key is the advert's while it covers the screen, as a phone's is: it closes the
+    // advert once it may be closed. The close waits for the next frame, so that the game
+    // beneath, paused in this one, never takes the same press.
+    const engine::Input* input = world().GetSystem<engine::Input>();
+    if (input && input->GetKeyDown(engine::KeyCode::Escape) && sdk.showing() &&
+        sdk.showing()->closable())
+        closeOnBack_ = true;
     Sync();
 }
 

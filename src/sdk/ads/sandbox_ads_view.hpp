@@ -2,7 +2,8 @@
 // The sandbox SDK's own object, as real SDKs keep one in the scene: it pumps the SDK on the main
 // thread each frame and draws, over the game and its screens, the full-screen test advert (a
 // card saying it is a test advert, a countdown, a close button once it may be closed) and the
-// banner strip at the bottom of the screen, through the engine's canvas UI.
+// banner strip at the bottom of the screen, through the engine's canvas UI. The back key closes a
+// full-screen advert once it may be closed, as the close button does.
 
 #include "engine/core/component.hpp"
 
@@ -52,6 +53,7 @@ private:
     static constexpr int kNoSecond = 1 << 30;
     int shownSecond_ = kNoSecond;
     int shownLoads_ = -1;
+    bool closeOnBack_ = false;
 };
 
 }  // namespace sdk::ads

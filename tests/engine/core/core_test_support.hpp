@@ -97,6 +97,7 @@ public:
     void LateUpdate() override { Hook("LateUpdate"); }
     void OnDisable() override { Hook("OnDisable"); }
     void OnDestroy() override { Hook("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Hook(paused ? "Pause" : "Resume"); }
 
     template <class V>
     void Reflect(V& v) {

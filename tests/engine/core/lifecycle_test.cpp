@@ -1,5 +1,6 @@
 // Order of the lifecycle hooks over frames, for objects made before the first frame, during a
-// frame and inside another object's hooks, and as objects and components turn off and on.
+// frame and inside another object's hooks, as objects and components turn off and on, and as the
+// application is paused and resumed.
 
 #include "engine/core/core_test_support.hpp"
 
@@ -205,5 +206,52 @@ TEST(CurrentWorldTest, IsTheNewestLiveWorldWhateverOrderWorldsEndIn) {
     EXPECT_EQ(engine::World::Current(), nullptr);
 }
 
+// The application off the screen: every enabled component hears it once per change, in the order
+// FindObjectsOfType lists them, whichever source paused it; game time stands still until the
+// last source lets go, while real time goes on.
+TEST_F(LifecycleTest, ApplicationPauseReachesEveryEnabledComponentAndStopsGameTime) {
+    AddProbe("A");
+    AddProbe("B");
+    AddProbe("Off").SetEnabled(false);
+    Frames(1);
+    journal().Take();
+    const double time = world().time().time;
+    const double real = world().time().realtimeSinceStartup;
+
+    struct Step {
+        const char* what;
+        bool paused;
+        engine::PauseSource source;
+        std::vector<std::string> heard;
+        bool pausedAfter;
+    };
+    using engine::PauseSource;
+    const Step steps[] = {
+        {"the system pauses", true, PauseSource::System, {"A.Pause", "B.Pause"}, true},
+        {"paused again", true, PauseSource::System, {}, true},
+        {"an advert over it too", true, PauseSource::FullScreenAdvert, {}, true},
+        {"back from the system, the advert still up", false, PauseSource::System, {}, true},
+        {"the advert closes",
+         false,
+         PauseSource::FullScreenAdvert,
+         {"A.Resume", "B.Resume"},
+         false},
+        {"resumed again", false, PauseSource::System, {}, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        world().SetApplicationPaused(step.paused, step.source);
+        EXPECT_EQ(journal().Take({"Pause", "Resume"}), step.heard);
+        EXPECT_EQ(world().applicationPaused(), step.pausedAfter);
+        if (step.pausedAfter) {
+            Frames(30);
+            EXPECT_EQ(world().time().time, time) << "game time stands still";
+            EXPECT_THAT(journal().Take({"FixedUpdate"}), IsEmpty()) << "no physics step";
+        }
+    }
+    EXPECT_GT(world().time().realtimeSinceStartup, real + 0.4) << "real time went on";
+    Frames(30);
+    EXPECT_NEAR(world().time().time, time + 0.5, 1e-9) << "game time goes on once resumed";
+}
 }  // namespace
 }  // namespace coretest

@@ -1,11 +1,16 @@
-// Device services: which links open, the language of a locale, profiles, the frame limiter's
-// schedule and reachability.
+// Device services: which links open and what a desktop opens for a store link, the language of a
+// locale, profiles, the frame limiter's schedule and reachability.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -14,14 +19,25 @@
 #include "engine/device/device.hpp"
 #include "engine/device/frame_limiter.hpp"
 #include "engine/device/screen.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(LinkOpener, OpensOnlyWebLinks) {
+TEST(LinkOpener, OpensOnlyWebAndStoreLinks) {
     const std::pair<const char*, bool> cases[] = {
         {"https://example.com/page?a=1", true},
+        {"market://details?id=com.kestrune.springshot", true},
+        {"MARKET://details?id=x", true},
+        {"itms-apps://apps.apple.com/app/id1234567890", true},
+        {"market://", false},
+        {"market:///details", false},
+        {"itms-apps://", false},
+        {"market://details?id=a b", false},
+        {"itms-apps://apps.apple.com/\n--help", false},
+        {"itms-appss://apps.apple.com/app/id1", false},
+        {"intent://details#Intent;end", false},
         {"HTTP://example.com", true},
         {"http://x", true},
         {"ftp://example.com", false},
@@ -36,6 +52,45 @@ TEST(LinkOpener, OpensOnlyWebLinks) {
     };
     for (const auto& [url, ok] : cases)
         EXPECT_EQ(engine::IsOpenableLink(url), ok) << url;
+}
+
+// A desktop has no app store: a store link opens the store's web page of the same app.
+TEST(LinkOpener, StoreLinksHaveTheStoresWebPage) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"market://details?id=com.kestrune.springshot",
+         "https://play.google.com/store/apps/details?id=com.kestrune.springshot"},
+        {"itms-apps://apps.apple.com/app/id1234567890", "https://apps.apple.com/app/id1234567890"},
+        {"https://example.com", std::nullopt},
+        {"market://", std::nullopt},
+        {"ftp://example.com", std::nullopt},
+    };
+    for (const auto& [url, page] : cases)
+        EXPECT_EQ(engine::StoreWebPage(url), page) << url;
+}
+
+// The desktop's opener is started without a shell with the link as its one argument: the store's
+// web page for a store link, the link itself otherwise.
+TEST(LinkOpener, TheDesktopOpenerGetsTheStoresWebPage) {
+    testsupport::ScratchFolder dir("links");
+    const std::filesystem::path opener = dir.path() / "opener";
+    const std::filesystem::path seen = dir.path() / "seen.txt";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#:$1\" >> '" << seen.string() << "'\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    engine::SystemLinkOpener system(opener.string());
+    ASSERT_TRUE(system.Open("market://details?id=com.x;touch${IFS}/tmp/no"));
+    ASSERT_TRUE(system.Open("https://example.com/$(id)"));
+    std::string text;
+    // The opener runs on its own; its lines come within a generous bound.
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+        text = testsupport::Read(seen);
+        if (std::count(text.begin(), text.end(), '\n') >= 2) break;
+    }
+    EXPECT_NE(
+        text.find("1:https://play.google.com/store/apps/details?id=com.x;touch${IFS}/tmp/no\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("1:https://example.com/$(id)\n"), std::string::npos) << text;
 }
 
 TEST(LinkOpener, RefusedLinksAreLoggedAndNeverLaunched) {

@@ -156,14 +156,17 @@ TEST(ScriptedInputJson, ReadsStepsAndNamesTheBadOne) {
         engine::Json::parse(
             R"([{"frame": 3, "press": [1, 2]}, {"frame": 4, "move": [5, 6], "pointer": 2},
                                 {"frame": 5, "release": [5, 6]}, {"frame": 9, "key": "Escape"},
-                                {"frame": 12, "quit": true}])"),
+                                {"frame": 12, "quit": true}, {"frame": 13, "pause": true},
+                                {"frame": 14, "resume": true}])"),
         error);
     ASSERT_TRUE(good) << error;
-    ASSERT_EQ(good->steps().size(), 6u);  // the key is a press and a release
+    ASSERT_EQ(good->steps().size(), 8u);  // the key is a press and a release
     EXPECT_EQ(good->steps()[1].event.pointerId, 2);
     EXPECT_EQ(good->steps()[1].event.position, Vector2(5, 6));
     EXPECT_EQ(good->steps()[4].frame, 10);
     EXPECT_EQ(good->steps()[5].event.kind, Kind::Quit);
+    EXPECT_EQ(good->steps()[6].event.kind, Kind::Pause);
+    EXPECT_EQ(good->steps()[7].event.kind, Kind::Resume);
 
     const std::pair<const char*, const char*> bad[] = {
         {R"({"frame": 1})", "/: expected an array"},
@@ -216,6 +219,47 @@ TEST_F(InputTest, WindowEventsBecomeTouches) {
     SDL_Quit();
 }
 
+// The window minimised and restored, the app sent to the background and back: the world pauses
+// and resumes at the next polling, once per change.
+TEST_F(InputTest, TheWindowAndTheAppLeavingTheScreenPauseTheWorld) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    input_->AddSource(std::make_unique<engine::SdlInputSource>(nullptr));
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    auto app = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    };
+    const struct {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool paused;
+    } cases[] = {
+        {"minimised", {window(SDL_WINDOWEVENT_MINIMIZED)}, true},
+        {"restored", {window(SDL_WINDOWEVENT_RESTORED)}, false},
+        {"to the background",
+         {app(SDL_APP_WILLENTERBACKGROUND), app(SDL_APP_DIDENTERBACKGROUND)},
+         true},
+        {"to the foreground", {app(SDL_APP_DIDENTERFOREGROUND)}, false},
+        {"restored from a maximised window", {window(SDL_WINDOWEVENT_RESTORED)}, false},
+    };
+    const double time = world_->time().time;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (SDL_Event e : c.events)
+            SDL_PushEvent(&e);
+        Frame();
+        EXPECT_EQ(world_->applicationPaused(), c.paused);
+    }
+    EXPECT_NEAR(world_->time().time, time + 3.0 / 60.0, 1e-9) << "two frames were paused";
+    SDL_Quit();
+}
+
 TEST(SdlKeys, BackAndEscapeAreOneKey) {
     EXPECT_EQ(engine::SdlInputSource::KeyOf(SDLK_ESCAPE), KeyCode::Escape);
     EXPECT_EQ(engine::SdlInputSource::KeyOf(SDLK_AC_BACK), KeyCode::Escape);
@@ -240,6 +284,8 @@ TEST(InputEventJson, EveryKindReadsBackAsWritten) {
         engine::InputEvent::Key(Kind::KeyDown, engine::KeyCode::Escape),
         engine::InputEvent::Key(Kind::KeyUp, engine::KeyCode::F12),
         engine::InputEvent{Kind::Quit, 0, {}, engine::KeyCode::None},
+        engine::InputEvent::ApplicationPause(true),
+        engine::InputEvent::ApplicationPause(false),
     };
     for (const engine::InputEvent& e : events) {
         const engine::Json json = engine::InputEventToJson(e);
@@ -303,6 +349,36 @@ TEST_F(InputTest, ARecordingOfTheSourcesReplaysToTheSameTouches) {
         EXPECT_EQ(replayed[i].phase, live[i].phase) << i;
         EXPECT_EQ(replayed[i].position, live[i].position) << i;
     }
+}
+
+// A pause and a resume from a script (or the window) are recorded, and a replay pauses and
+// resumes at the same frames without asking the source.
+TEST_F(InputTest, ARecordedPauseAndResumeReplayAtTheirFrames) {
+    engine::ScriptedInput script;
+    script.Add(3, InputEvent::ApplicationPause(true)).Add(6, InputEvent::ApplicationPause(false));
+    input_->AddSource(std::make_unique<engine::ScriptedInput>(script));
+    std::vector<engine::Json> recorded;
+    engine::OutsideEvents::Of(*world_).StartRecording(
+        [&](const engine::Json& e) { recorded.push_back(e); });
+    std::vector<bool> live;
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+        live.push_back(world_->applicationPaused());
+    }
+    EXPECT_EQ(live, (std::vector<bool>{false, false, true, true, true, false, false, false}));
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0]["kind"], "pause");
+
+    engine::World replay(registry_, engine::Project{});
+    auto* input = replay.AddSystem(std::make_unique<engine::Input>());
+    input->AddSource(std::make_unique<engine::ScriptedInput>(script));
+    engine::OutsideEvents::Of(replay).StartReplaying(recorded);
+    std::vector<bool> replayed;
+    for (int i = 0; i < 8; ++i) {
+        replay.Step(1.0 / 60.0);
+        replayed.push_back(replay.applicationPaused());
+    }
+    EXPECT_EQ(replayed, live);
 }
 
 }  // namespace

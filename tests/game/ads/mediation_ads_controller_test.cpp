@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ads_test_support.hpp"
+#include "engine/core/build_kind.hpp"
 #include "engine/core/log.hpp"
 
 namespace {
@@ -61,6 +62,18 @@ TEST_F(MediationAdsControllerTest, StartsTheSdkWithTheReleaseKeyAndSetsUpTheUnit
     Sdk().OnSdkInitializedEvent.Raise(sdk::ads::SdkConfiguration{});
     EXPECT_EQ(Sdk().loadRequests(AdKind::Interstitial), 1);
     EXPECT_EQ(Sdk().loadRequests(AdKind::Rewarded), 1);
+}
+
+// The mediation debugger is for development builds: those without the release switch, whether
+// or not they are optimised (NDEBUG says nothing about it).
+TEST_F(MediationAdsControllerTest, TheDebuggerShowsInDevelopmentBuildsOnly) {
+    Start();
+    engine::log::Capture log;
+    AdsController::instance();
+    Seconds(0.1);
+    ASSERT_TRUE(BackEnd().initialized());
+    EXPECT_EQ(log.Count(Level::Info, "mediation SDK: sandbox network"),
+              engine::kDevelopmentBuild ? 1u : 0u);
 }
 
 TEST_F(MediationAdsControllerTest, InitializeOnAnAlreadyStartedSdkSetsUpNothing) {
@@ -144,7 +157,8 @@ TEST_F(MediationAdsControllerTest, StartedIsRaisedEvenWhenTheRewardedAdvertCanno
     BackEnd().ShowRewardedAd();
     world->Step(kFrame);
     EXPECT_EQ(raised, std::vector<std::string>{"started"});
-    EXPECT_EQ(log.Count(Level::Warning, "Rewarded Ad failed to display, error code: -24"), 1u);
+    EXPECT_EQ(log.Count(Level::Debug, "Rewarded Ad failed to display, error code: -24"), 1u);
+    EXPECT_EQ(log.Count(Level::Warning) + log.Count(Level::Error), 0u) << "silent in play";
 }
 
 struct FailureCase {
@@ -157,7 +171,7 @@ struct FailureCase {
 class FailureRetryTest : public MediationAdsControllerTest,
                          public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailureRetryTest, EachFailureIsLoggedWithItsCodeAndTheUnitIsLoadedAgainAtOnce) {
+TEST_P(FailureRetryTest, EachFailureIsLoggedAtDebugWithItsCodeAndTheUnitIsLoadedAgainAtOnce) {
     const FailureCase& c = GetParam();
     sdk::ads::SandboxNetwork network = ads_test::InstantNetwork();
     network.failureRate = c.failureRate;
@@ -173,17 +187,18 @@ TEST_P(FailureRetryTest, EachFailureIsLoggedWithItsCodeAndTheUnitIsLoadedAgainAt
     if (c.displayFailureRate > 0.0) {
         c.interstitial ? backEnd.ShowInterstitialAd() : backEnd.ShowRewardedAd();
         world->Step(kFrame);
-        EXPECT_EQ(log.Count(Level::Warning, c.warning), 1u);
+        EXPECT_EQ(log.Count(Level::Debug, c.warning), 1u);
         EXPECT_EQ(Sdk().loadRequests(kind), before + 1);
         std::vector<std::string> expected;
         if (!c.interstitial) expected.push_back("started");
         EXPECT_EQ(raised, expected) << "a failed show raises no completion";
     } else {
         Seconds(0.5);
-        const size_t failures = log.Count(Level::Warning, c.warning);
+        const size_t failures = log.Count(Level::Debug, c.warning);
         EXPECT_GE(failures, 29u) << "one retry per frame, with no limit";
         EXPECT_EQ(Sdk().loadRequests(kind), before + static_cast<int>(failures));
     }
+    EXPECT_EQ(log.Count(Level::Warning) + log.Count(Level::Error), 0u) << "silent in play";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,7 +219,7 @@ TEST_F(MediationAdsControllerTest, NoFillIsALoadFailureWithItsOwnCode) {
     Start(network);
     engine::log::Capture log;
     Facade();
-    EXPECT_GE(log.Count(Level::Warning, "Interstitial Ad failed to load, error code: 204"), 1u);
+    EXPECT_GE(log.Count(Level::Debug, "Interstitial Ad failed to load, error code: 204"), 1u);
     EXPECT_FALSE(BackEnd().InterstitialAdLoaded());
 }
 

@@ -13,7 +13,6 @@
 #include "engine/core/world.hpp"
 #include "engine/device/device.hpp"
 #include "game/analytics/analytics_listeners_compact.hpp"
-#include "game/analytics/level_report.hpp"
 #include "game/analytics/metrics_analytics_listener.hpp"
 #include "game/analytics/register_analytics_types.hpp"
 #include "game/analytics/social_analytics_listener.hpp"
@@ -25,7 +24,6 @@ namespace {
 
 using CustomAnalytics::AnalyticsController;
 using CustomAnalytics::AnalyticsListenersCompact;
-using CustomAnalytics::LevelReport;
 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -169,7 +167,7 @@ TEST_F(AnalyticsTest, EveryEventHasItsNameKeysAndTypes) {
     AnalyticsController::OnVideoAdStared("rewarded", "skin_unlocked", "success", false);
     AnalyticsController::OnVideoAdWatched("rewarded", "skin_unlocked", "watched", true);
     AnalyticsController::OnLevelFinished(3, "level_3", 8, "normal", 2, false, "normal", "classic",
-                                         "win", LevelReport::WholeSeconds(12.9), 100.0f, 0);
+                                         "win", 12.0f, 100.0f, 0);
     AnalyticsController::OnStatisticsUpgrade("speed");
     const std::vector<std::string> metrics{
         R"({"name":"video_ads_available","params":{"ad_type":"interstitial",)"
@@ -223,40 +221,6 @@ TEST_F(AnalyticsTest, OnASimulatedClockTheSocialStartTakesItsDelayOnThatClock) {
     EXPECT_TRUE(Social().IsInitialized()) << "at one second, however fast the machine";
     world->Step(1.0 / 60.0);
     EXPECT_EQ(Social().activations(), 1);
-}
-
-struct LevelCase {
-    int levelId, levels, levelCount;
-    int number;
-    const char* name;
-    int loop;
-};
-
-class LevelReportTest : public ::testing::TestWithParam<LevelCase> {};
-
-TEST_P(LevelReportTest, PositionAndLoopComeFromTheSavedLevelId) {
-    const LevelCase& c = GetParam();
-    const LevelReport r = LevelReport::At(c.levelId, c.levels, c.levelCount);
-    EXPECT_EQ(r.levelNumber, c.number);
-    EXPECT_EQ(r.levelName, c.name);
-    EXPECT_EQ(r.levelLoop, c.loop);
-    EXPECT_EQ(r.levelCount, c.levelCount);
-    EXPECT_EQ(r.levelDiff, "normal");
-    EXPECT_EQ(r.levelType, "normal");
-    EXPECT_EQ(r.gameMode, "classic");
-    EXPECT_FALSE(r.levelRandom);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LevelReportTest,
-    ::testing::Values(LevelCase{7, 5, 9, 3, "level_3", 2}, LevelCase{0, 5, 1, 1, "level_1", 1},
-                      LevelCase{4, 5, 5, 5, "level_5", 1}, LevelCase{5, 5, 6, 1, "level_1", 2},
-                      LevelCase{3, 0, 4, 1, "level_1", 4}, LevelCase{-2, 5, 1, 1, "level_1", 1}));
-
-TEST(LevelReportTimeTest, TheTimeIsCutToWholeSeconds) {
-    EXPECT_EQ(LevelReport::WholeSeconds(12.9), 12.0f);
-    EXPECT_EQ(LevelReport::WholeSeconds(0.99), 0.0f);
-    EXPECT_EQ(LevelReport::WholeSeconds(60.0), 60.0f);
 }
 
 }  // namespace

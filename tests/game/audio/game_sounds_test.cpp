@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/registry.hpp"
@@ -111,3 +114,29 @@ TEST_F(GameSoundsTest, AWorldWithoutTheServiceLeavesTheEventsSilent) {
 }
 
 }  // namespace
+
+// The app off the screen (the background, a full-screen advert over it) is quiet: the mixer
+// writes silence and keeps every sound where it was until the app is back.
+TEST_F(GameSoundsTest, ThePausedAppIsQuietAndItsSoundsGoOnWhereTheyWere) {
+    SetSwitches(true, true);
+    ASSERT_TRUE(GameSounds::instance());
+    world->Step(1.0 / 60.0);
+    ASSERT_TRUE(GameSounds::instance()->musicPlaying());
+    std::vector<std::int16_t> buffer(512);
+    auto loudest = [&] {
+        mixer().Mix(buffer.data(), buffer.size());
+        int peak = 0;
+        for (std::int16_t v : buffer)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        return peak;
+    };
+    int heard = 0;
+    for (int i = 0; i < 40 && heard == 0; ++i)
+        heard = loudest();  // past a quiet opening
+    ASSERT_GT(heard, 0) << "the music is heard";
+    world->SetApplicationPaused(true);
+    EXPECT_EQ(loudest(), 0);
+    EXPECT_TRUE(GameSounds::instance()->musicPlaying()) << "held, not stopped";
+    world->SetApplicationPaused(false);
+    EXPECT_GT(loudest(), 0);
+}

@@ -296,8 +296,11 @@ TEST_F(NetworkAdsManagerTest, ABadAnswerIsLoggedOnceAndTheNextIsRead) {
         LittleRequester::LittleResponse answer = Answer(c.body);
         answer.address = "http://127.0.0.1:9/ad?n=1";
         m.OnMessageReceived(answer);
-        ASSERT_EQ(log.Count(engine::log::Level::Warning), 1u) << c.body.substr(0, 40);
-        EXPECT_EQ(log.Count(engine::log::Level::Warning,
+        // Silent in play: one debug line, no warning or error.
+        EXPECT_EQ(log.Count(engine::log::Level::Warning) + log.Count(engine::log::Level::Error), 0u)
+            << c.body.substr(0, 40);
+        ASSERT_EQ(log.Count(engine::log::Level::Debug), 1u) << c.body.substr(0, 40);
+        EXPECT_EQ(log.Count(engine::log::Level::Debug,
                             "the house advert from http://127.0.0.1:9/ad?n=1" + c.where),
                   1u)
             << log.entries().front().text;

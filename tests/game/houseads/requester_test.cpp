@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/net/web_client.hpp"
 #include "game/houseads/little_http_network_requester.hpp"
 #include "house_ads_fixture.hpp"
@@ -95,6 +96,7 @@ TEST_F(RequesterTest, ARequestWithoutDataPostsOneZeroByteAsJson) {
 }
 
 TEST_F(RequesterTest, NotFoundAndTooLateGiveNoResultAndNoData) {
+    engine::log::Capture log;
     requester_->SendRequest(To("/missing"));
     requester_->SendRequest(To("/late"));  // the 5-second limit
     WaitFor(2);
@@ -102,6 +104,11 @@ TEST_F(RequesterTest, NotFoundAndTooLateGiveNoResultAndNoData) {
         EXPECT_FALSE(r.result) << r.address;
         EXPECT_FALSE(r.data) << r.address;
     }
+    // Web transfers fail silently: at debug level only, which play does not show.
+    EXPECT_EQ(log.Count(engine::log::Level::Debug, "request"), 2u);
+    EXPECT_EQ(log.Count(engine::log::Level::Info) + log.Count(engine::log::Level::Warning) +
+                  log.Count(engine::log::Level::Error),
+              0u);
 }
 
 TEST_F(RequesterTest, PicturesBecomeCentredSpritesOrFail) {

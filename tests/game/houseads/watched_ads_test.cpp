@@ -125,9 +125,12 @@ TEST_F(WatchedAds, AFilePastAFileLimitIsLoggedOnceAndTheListStartsEmpty) {
         engine::log::Capture log;
         WatchedAdsSerializer& store = Start();
         EXPECT_TRUE(store.visitedAds.listOfVisitedAds.empty()) << c.text;
-        ASSERT_EQ(log.Count(engine::log::Level::Warning), 1u) << c.text;
+        // Silent in play: one debug line, no warning or error.
+        EXPECT_EQ(log.Count(engine::log::Level::Warning) + log.Count(engine::log::Level::Error), 0u)
+            << c.text;
+        ASSERT_EQ(log.Count(engine::log::Level::Debug), 1u) << c.text;
         const std::string where = File().string() + ": " + (c.pointer.empty() ? "/" : c.pointer);
-        EXPECT_EQ(log.Count(engine::log::Level::Warning, where + ": " + c.message), 1u)
+        EXPECT_EQ(log.Count(engine::log::Level::Debug, where + ": " + c.message), 1u)
             << log.entries().front().text;
         store.AddSeenAd("z");
         EXPECT_EQ(FileText(), R"({"listOfVisitedAds":["z"]})");
@@ -146,7 +149,7 @@ TEST_F(WatchedAds, AFilePastAFileLimitIsLoggedOnceAndTheListStartsEmpty) {
     EXPECT_EQ(Start().visitedAds.listOfVisitedAds, (std::vector<std::string>{"a", "b", "c"}));
     fs::remove(File());
     EXPECT_TRUE(Start().visitedAds.listOfVisitedAds.empty());
-    EXPECT_EQ(log.Count(engine::log::Level::Warning), 0u);
+    EXPECT_EQ(log.Count(engine::log::Level::Debug), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The race controller over a small level built in a scratch assets folder: cars made from
-// templates at the spawn points, the finish count and the place, the win's progress and save,
-// destroyed cars re-created (the player's with a failed panel) with the respawn grace, nothing
-// replaced after the win, the level list's number and pass, and the level-start counter.
+// templates at the spawn points, held still until the tutorial's countdown has run out, the
+// finish count and the place (each racer once), the win's progress and save, destroyed cars
+// re-created (the player's with a failed panel and, a moment later, an interstitial) with the
+// respawn grace, finished racers and everything after the win left alone, the level list's number
+// and pass, and the level-start counter.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -55,7 +57,7 @@ public:
         v.Field("bot", bot);
     }
 
-    bool enabled = false;
+    bool enabled = true;  // as the game's own inputs start
     int resets = 0;
     engine::TrackPath* assigned = nullptr;
 };
@@ -80,7 +82,17 @@ const char* kController = R"({"name": "Game", "children": [
     "carTemplate_PLAYER": "assets/prefabs/player.json", "carTemplate_BOT": "assets/prefabs/bot.json",
     "tutorialTemplate": "assets/prefabs/tutorial.json",
     "levelCompletedTemplate": "assets/prefabs/completed.json",
-    "levelFailedTemplate": "assets/prefabs/failed.json"}]}]})";
+    "levelFailedTemplate": "assets/prefabs/failed.json",
+    "countdownTemplate": "assets/prefabs/countdown.json"}]}]})";
+
+// "3", "2", "1", "GO": 0.3 + 4 x 0.3 + 3 x 0.2 + 0.3 = 2.4 s.
+const char* kCountdown = R"({"name": "Countdown", "components": [
+  {"type": "UI_CountdownAnimation", "countdownElements": ["@c3", "@c2", "@c1", "@go"]}],
+  "children": [{"@id": "c3", "name": "3", "components": [{"type": "RectTransform"}]},
+               {"@id": "c2", "name": "2", "components": [{"type": "RectTransform"}]},
+               {"@id": "c1", "name": "1", "components": [{"type": "RectTransform"}]},
+               {"@id": "go", "name": "GO", "components": [{"type": "RectTransform"}]}]})";
+constexpr int kCountdownFrames = 144;  // 2.4 s at 60 frames a second
 
 // The completed screen with four place pictures and the skin bar.
 const char* kCompleted = R"({"name": "Completed", "components": [
@@ -122,6 +134,7 @@ protected:
              "skins": "assets/skins.json"}]})");
         Write("prefabs/tutorial.json", R"({"name": "Tutorial"})");
         Write("prefabs/failed.json", R"({"name": "Failed"})");
+        Write("prefabs/countdown.json", kCountdown);
         Write("prefabs/completed.json", kCompleted);
         for (int i = 1; i <= 4; ++i)
             Write("p" + std::to_string(i) + ".json", R"({"type": "Sprite", "texture": "p.png"})");
@@ -197,6 +210,19 @@ protected:
         for (int i = 0; i < n; ++i)
             world_->Step(1.0 / 60.0);
     }
+    // The first touch takes the tutorial away; the countdown runs out.
+    void StartRace() {
+        GameActions::OnTutorialCompleted.Raise();
+        Frames(kCountdownFrames + 1);
+    }
+    // Whether every car present takes input.
+    bool AllCarsTakeInput(bool expected) {
+        bool all = true;
+        for (bool bots : {false, true})
+            for (CarController* car : Cars(bots))
+                all = all && car->input->InputEnabled() == expected;
+        return all;
+    }
     std::vector<CarController*> Cars(bool bots) const {
         std::vector<CarController*> out;
         for (CarController* car : world_->FindObjectsOfType<CarController>())
@@ -223,7 +249,7 @@ protected:
     ScriptedAdsBackEnd* backEnd_ = nullptr;
 };
 
-TEST_F(GameControllerTest, TheFirstFrameMakesEveryCarAtItsSpawnPointAndSwitchesInputOn) {
+TEST_F(GameControllerTest, TheFirstFrameMakesEveryCarAtItsSpawnPoint) {
     GameController& controller = Play();
     ASSERT_EQ(controller.AISpawns.size(), 2u);
     ASSERT_NE(controller.PlayerSpawn.get(), nullptr);
@@ -245,11 +271,34 @@ TEST_F(GameControllerTest, TheFirstFrameMakesEveryCarAtItsSpawnPointAndSwitchesI
         EXPECT_NEAR(glm::distance(bots[i]->transform().position(),
                                   bots[i]->SpawnPoint->transform().position()),
                     0.0f, 1e-5f);
-        EXPECT_TRUE(input->enabled);
     }
-    EXPECT_TRUE(player.input->InputEnabled());
     EXPECT_EQ(Count("Tutorial"), 1);
     EXPECT_FALSE(controller.gameCompleted);
+}
+
+// Nobody leaves before the player can: every car, bots included, holds still until the first
+// touch has taken the tutorial away and the countdown after it has run out; a car brought back
+// meanwhile holds still too.
+TEST_F(GameControllerTest, EveryCarWaitsForTheCountdownThatTheFirstTouchStarts) {
+    GameController& controller = Play();
+    EXPECT_TRUE(AllCarsTakeInput(false)) << "at the start";
+    Frames(600);
+    EXPECT_TRUE(AllCarsTakeInput(false)) << "ten seconds on, the tutorial still up";
+    EXPECT_EQ(Count("Countdown"), 0);
+
+    GameActions::OnTutorialCompleted.Raise();
+    Frames(1);
+    EXPECT_EQ(Count("Countdown"), 1);
+    Cars(true)[0]->Destroy();
+    Frames(kCountdownFrames - 10);
+    EXPECT_TRUE(AllCarsTakeInput(false)) << "the countdown still runs";
+    EXPECT_FALSE(controller.raceStarted);
+    Frames(12);
+    EXPECT_TRUE(controller.raceStarted);
+    EXPECT_EQ(Cars(true).size(), 2u);
+    EXPECT_TRUE(AllCarsTakeInput(true)) << "GO: the player's car and both bots";
+    Frames(1);
+    EXPECT_EQ(Count("Countdown"), 0) << "the countdown goes once it has run";
 }
 
 // The place is the number of cars over the line when the player crosses, bots included.
@@ -296,6 +345,72 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// A racer over the line has finished: a bot wrecked after it (a hammer over the finish) is not
+// brought back to cross again, so the player's place counts each racer once and never passes the
+// number of cars.
+struct FinishedRacerCase {
+    const char* what;
+    int wreckedAfterFinish;   // bots wrecked after crossing, before the player crosses
+    int wreckedBeforeFinish;  // bots wrecked before crossing, then crossing in their new car
+    int place;
+};
+
+class GameControllerFinishedRacerTest : public GameControllerTest,
+                                        public ::testing::WithParamInterface<FinishedRacerCase> {};
+
+TEST_P(GameControllerFinishedRacerTest, EachRacerIsCountedOnceAndAFinishedOneIsNotBroughtBack) {
+    const FinishedRacerCase& c = GetParam();
+    GameController& controller = Play();
+    StartRace();
+    std::vector<engine::Ref<Spawn>> spawns;
+    for (CarController* bot : Cars(true))
+        spawns.emplace_back(bot->SpawnPoint.get());
+    // The bots wrecked before the line come back at their spawn points and cross in the new car.
+    for (int i = 0; i < c.wreckedBeforeFinish; ++i) {
+        for (CarController* bot : Cars(true)) {
+            if (bot->SpawnPoint.get() != spawns[static_cast<size_t>(i)].get()) continue;
+            bot->Destroy();
+            break;
+        }
+        Frames(1);
+    }
+    for (CarController* bot : Cars(true)) {
+        bot->SetFinished(true);
+        GameActions::OnFinishEnter.Raise(*bot);
+    }
+    for (int i = 0; i < c.wreckedAfterFinish; ++i) {
+        for (CarController* bot : Cars(true)) {
+            if (bot->SpawnPoint.get() != spawns[static_cast<size_t>(i)].get()) continue;
+            bot->Destroy();
+            break;
+        }
+        Frames(1);
+        // Its car, brought back, would cross again.
+        for (CarController* bot : Cars(true))
+            if (!bot->finished) GameActions::OnFinishEnter.Raise(*bot);
+    }
+    EXPECT_EQ(Cars(true).size(), static_cast<size_t>(2 - c.wreckedAfterFinish))
+        << "a finished racer's wrecked car stays gone";
+    GameActions::OnFinishEnter.Raise(Player());
+    EXPECT_EQ(controller.carsCompleted, c.place);
+    UI_LevelCompleted* screen = Completed();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->PlaceTaken->sprite, screen->Places.at(static_cast<size_t>(c.place - 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(FinishedRacers, GameControllerFinishedRacerTest,
+                         ::testing::Values(FinishedRacerCase{"none wrecked", 0, 0, 3},
+                                           FinishedRacerCase{"one wrecked over the line", 1, 0, 3},
+                                           FinishedRacerCase{"both wrecked over the line", 2, 0, 3},
+                                           FinishedRacerCase{"one wrecked before the line", 0, 1,
+                                                             3}),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 TEST_F(GameControllerTest, BotsOverTheLineBeforeThePlayerDoNotEndTheRace) {
     GameController& controller = Play();
@@ -474,6 +589,34 @@ TEST_F(GameControllerTest, LossesOfThePlayersCarAskForAnInterstitialOnlyWhenOneI
     Cars(true)[0]->Destroy();
     EXPECT_EQ(backEnd_->interstitialsShown, 2);
     EXPECT_TRUE(Reported("level_finish").empty()) << "a loss reports nothing";
+}
+
+// The death's interstitial waits until the wreck and the failed panel have been seen (the
+// settings' delay), and the car brought back takes no input before it.
+TEST_F(GameControllerTest, TheLossInterstitialComesAfterTheFailedPanelAndBeforeTheNextFlick) {
+    Write("race.json", R"({"type": "RaceSettings", "respawnGrace": 0, "lossAdvertDelay": 0.5})");
+    std::string controller = kController;
+    controller.insert(controller.find(R"("gameLevels")"), R"("settings": "assets/race.json",)");
+    Write("prefabs/game_controller.json", controller);
+    StartApp();
+    Play();
+    StartRace();
+    backEnd_->interstitialLoaded = true;
+    Player().Destroy();
+    EXPECT_EQ(Count("Failed"), 1) << "the panel at once";
+    EXPECT_EQ(backEnd_->interstitialsShown, 0) << "the advert not over the wreck";
+    Frames(1);
+    EXPECT_FALSE(Player().input->InputEnabled()) << "the new car waits for the advert";
+    Frames(25);
+    EXPECT_EQ(backEnd_->interstitialsShown, 0);
+    Frames(6);  // past half a second
+    EXPECT_EQ(backEnd_->interstitialsShown, 1);
+    EXPECT_TRUE(Player().input->InputEnabled());
+
+    backEnd_->interstitialLoaded = false;
+    Player().Destroy();
+    Frames(1);
+    EXPECT_TRUE(Player().input->InputEnabled()) << "no advert to wait for";
 }
 
 TEST_F(GameControllerTest, TheWinAsksForAnInterstitialWhenOneIsLoaded) {

@@ -30,6 +30,27 @@ public:
     void OnBackAction() override { ++presses; }
 };
 
+// A back-key listener that is no component: the stack could not tell when it is gone.
+class PlainListener : public IBackAction {
+public:
+    void OnBackAction() override {}
+};
+
+template <class T>
+concept Registrable = requires(BackManager& m, T* t) {
+    m.RegisterObject(t);
+};
+template <class T>
+concept Unregistrable = requires(BackManager& m, T* t) {
+    m.UnregisterObject(t);
+};
+
+// Only components are accepted, at compile time: none is silently dropped.
+static_assert(Registrable<BackActionListener> && Registrable<StrayScreen>);
+static_assert(Unregistrable<BackActionListener>);
+static_assert(!Registrable<PlainListener> && !Unregistrable<PlainListener>);
+static_assert(!Registrable<IBackAction>);
+
 class BackManagerTest : public ::testing::Test {
 protected:
     BackManagerTest() {
@@ -111,6 +132,20 @@ TEST_F(BackManagerTest, ADestroyedListenerIsSkippedAndDropped) {
     Manager().InvokeBackAction();
     EXPECT_EQ(log_, (std::vector<std::string>{"A"}));
     EXPECT_EQ(Manager().backObjects.size(), 1u);
+}
+
+// Under a full-screen advert the app is paused and the back key is the advert's: nothing beneath
+// reacts; back on the screen, the key works again.
+TEST_F(BackManagerTest, ThePausedGameTakesNoBackKey) {
+    engine::Device::Of(*world_).ApplyProfile(*world_, *engine::DeviceProfile::Named("android"));
+    Screen("A");
+    world_->SetApplicationPaused(true, engine::PauseSource::FullScreenAdvert);
+    PressKey();
+    EXPECT_TRUE(log_.empty());
+    world_->SetApplicationPaused(false, engine::PauseSource::FullScreenAdvert);
+    Wait(0.5);
+    PressKey();
+    EXPECT_EQ(log_, (std::vector<std::string>{"A"}));
 }
 
 TEST_F(BackManagerTest, WithNoLiveListenerAPressDoesNothing) {

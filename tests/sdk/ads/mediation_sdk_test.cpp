@@ -15,6 +15,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "sdk/ads/sandbox_settings.hpp"
 
 namespace {
@@ -160,6 +161,83 @@ TEST_F(MediationSdkTest, AShowWithoutAnAdvertOrOverAnotherFailsToDisplayOnTheNex
     sdk.ShowRewardedAd(kUnit);
     Frames(1);
     EXPECT_EQ(seen, (std::vector<std::string>{"interstitial -24", "rewarded -23"}));
+}
+
+// A full-screen advert takes the app off the screen, as a phone's advert screen does: the world
+// is paused while it is up, game time stands still beneath it, and its own clock runs on real
+// time to its close (by itself where nobody can close it, by the close button in a window).
+struct CoverCase {
+    const char* what;
+    AdKind kind;
+    bool interactive;
+    int framesUp;  // at 60 frames a second
+};
+
+class AdvertCoverTest : public MediationSdkTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(AdvertCoverTest, TheAppIsPausedWhileAFullScreenAdvertIsUp) {
+    const CoverCase& c = GetParam();
+    MediationSdk& sdk = Start();
+    sdk.Configure(Instant());
+    sdk.SetInteractive(c.interactive);
+    sdk.InitializeSdk();
+    Frames(1);
+    c.kind == AdKind::Interstitial ? sdk.LoadInterstitial(kUnit) : sdk.LoadRewardedAd(kUnit);
+    Frames(1);
+    c.kind == AdKind::Interstitial ? sdk.ShowInterstitial(kUnit) : sdk.ShowRewardedAd(kUnit);
+    ASSERT_NE(sdk.showing(), nullptr);
+    EXPECT_TRUE(world->applicationPaused());
+    const double time = world->time().time;
+    Frames(c.framesUp - 1);
+    EXPECT_TRUE(world->applicationPaused());
+    EXPECT_EQ(world->time().time, time) << "no game time under the advert";
+    if (c.interactive) {
+        ASSERT_TRUE(sdk.CloseShowing()) << "closable by now on real time";
+    } else {
+        Frames(2);
+    }
+    EXPECT_EQ(sdk.showing(), nullptr);
+    EXPECT_FALSE(world->applicationPaused());
+    Frames(6);
+    EXPECT_GT(world->time().time, time) << "the game goes on once it has closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AdvertCoverTest,
+    ::testing::Values(CoverCase{"interstitial_by_itself", AdKind::Interstitial, false, 300},
+                      CoverCase{"rewarded_by_itself", AdKind::Rewarded, false, 900},
+                      CoverCase{"interstitial_closed", AdKind::Interstitial, true, 182}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The back key is the advert's while it covers the screen: before the advert may be closed it
+// does nothing; after, it closes it on the next frame, the game beneath still paused in the
+// frame of the press.
+TEST_F(MediationSdkTest, TheBackKeyClosesAFullScreenAdvertOnceItMayBeClosed) {
+    MediationSdk& sdk = Start();
+    auto* input = world->AddSystem(std::make_unique<engine::Input>());
+    sdk.Configure(Instant());
+    sdk.SetInteractive(true);
+    sdk.InitializeSdk();
+    Frames(1);
+    sdk.LoadInterstitial(kUnit);
+    Frames(1);
+    sdk.ShowInterstitial(kUnit);
+    auto back = [&] {
+        input->Enqueue(
+            engine::InputEvent::Key(engine::InputEvent::Kind::KeyDown, engine::KeyCode::Escape));
+        Frames(1);
+        const bool up = sdk.showing() != nullptr && world->applicationPaused();
+        input->Enqueue(
+            engine::InputEvent::Key(engine::InputEvent::Kind::KeyUp, engine::KeyCode::Escape));
+        Frames(1);
+        return up;
+    };
+    EXPECT_TRUE(back());
+    EXPECT_NE(sdk.showing(), nullptr) << "not closable yet";
+    Frames(180);  // past closableAfter
+    EXPECT_TRUE(back()) << "still up, and the game paused, in the frame of the press";
+    EXPECT_EQ(sdk.showing(), nullptr);
+    EXPECT_FALSE(world->applicationPaused());
 }
 
 TEST_F(MediationSdkTest, TheBannerLoadsOnceWhenMadeAndRefreshesOnlyWhileVisible) {
