@@ -1,13 +1,16 @@
 #include "app/autopilot.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
 #include "engine/path/track_path.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/car/car_controller.hpp"
@@ -72,6 +75,61 @@ bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vecto
         }
     }
     return true;
+}
+
+// Across the way from `from` to `to`, to its right.
+Vector3 SideOf(const Vector3& from, const Vector3& to) {
+    const Vector3 along = glm::normalize(Vector3(to.x - from.x, 0.0f, to.z - from.z));
+    return {along.z, 0.0f, -along.x};
+}
+
+// Whether a solid hazard stands at the car's height on the straight way from `from` to `to`:
+// rays from the car's middle and from both its sides.
+bool HazardInTheWay(engine::World& world, engine::LayerMask hazards, const Vector3& from,
+                    const Vector3& to, const Autopilot::Settings& settings) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    Vector3 along{to.x - from.x, 0.0f, to.z - from.z};
+    const float length = glm::length(along);
+    if (!physics || length < 1e-3f) return false;
+    along /= length;
+    const Vector3 side = SideOf(from, to) * settings.carHalfWidth;
+    for (const float s : {-1.0f, 0.0f, 1.0f}) {
+        const Vector3 origin = from + side * s + engine::kVectorUp * settings.hazardHeight;
+        if (physics->Raycast(origin, along, length, hazards,
+                             engine::QueryTriggerInteraction::Ignore))
+            return true;
+    }
+    return false;
+}
+
+// Whether there is ground on both sides of `at`, across the way from `from`, far enough out
+// that a car aimed there does not hang over the edge.
+bool GroundBeside(engine::World& world, engine::LayerMask ground, const Vector3& from,
+                  const Vector3& at, float margin) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    Vector3 along{at.x - from.x, 0.0f, at.z - from.z};
+    const float length = glm::length(along);
+    if (!physics || length < 1e-3f) return true;
+    const Vector3 side = SideOf(from, at) * margin;
+    for (const float s : {-1.0f, 1.0f}) {
+        const Vector3 probe = at + side * s + Vector3(0.0f, 2.0f, 0.0f);
+        if (!physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
+                              engine::QueryTriggerInteraction::Ignore))
+            return false;
+    }
+    return true;
+}
+
+// The moving body (a platform) under `at`, if the ground there is one.
+const engine::Rigidbody* MovingGroundAt(engine::World& world, engine::LayerMask ground,
+                                        const Vector3& at) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    engine::RaycastHit hit;
+    if (!physics || !physics->Raycast(at + Vector3(0.0f, 2.0f, 0.0f), -engine::kVectorUp, hit, 6.0f,
+                                      ground, engine::QueryTriggerInteraction::Ignore))
+        return nullptr;
+    const engine::Rigidbody* body = hit.rigidbody();
+    return body && body->isKinematic() ? body : nullptr;
 }
 
 // The button whose click is bound to `operation` of `target`, when one is on screen.
@@ -243,31 +301,87 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     const PlayerMovement* movement = car.movement.get();
     const bool patient = movement && waited_ < settings_.patience;
 
-    // The furthest point ahead within reach with ground all the way to it; else, out of
-    // patience, any point within reach; else the first one ahead, aimed at from reach.
-    const Vector3* target = nullptr;
-    bool hops = false, targetHops = false;
+    // The furthest point ahead within reach with ground all the way to it and no hazard in the
+    // way, or beside it the nearest way round a hazard that blocks it; else, out of patience,
+    // any point within reach (round a hazard at a slant, to glance off it); else the first one
+    // ahead, aimed at from reach.
+    const int trap = world.project().LayerIndex("Trap");
+    const engine::LayerMask hazards{trap < 0 ? 0u : 1u << static_cast<unsigned>(trap)};
+    const engine::LayerMask ground = movement ? movement->GroundMask : engine::LayerMask{};
+    Vector3 target{0.0f};
+    float progress = 0.0f;  // the z of the path point the target stands for
+    bool found = false, hops = false, targetHops = false;
     const Vector3* reachable = nullptr;
     const Vector3* firstAhead = nullptr;
+    const Vector3* blocked = nullptr;
+    bool swerving = false;
     for (const Vector3& p : path->GetPoints()) {
         if (p.z <= at.z + 1.0f) continue;
         if (!firstAhead) firstAhead = &p;
         const float d = glm::length(Vector2(p.x - at.x, p.z - at.z));
         if (d > settings_.reach) continue;
         if (!reachable || p.z > reachable->z) reachable = &p;
-        if (patient && (!target || p.z > target->z) &&
-            GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun,
-                            settings_.jumpable, hops)) {
-            target = &p;
-            targetHops = hops;
+        if (!patient || (found && p.z <= progress) ||
+            !GroundAllTheWay(world, ground, at, p, settings_.overrun, settings_.jumpable, hops))
+            continue;
+        if (!HazardInTheWay(world, hazards, at, p, settings_)) {
+            target = p, progress = p.z, found = true, targetHops = hops;
+            continue;
+        }
+        if (!blocked || p.z > blocked->z) blocked = &p;
+        const Vector3 side = SideOf(at, p);
+        for (int k = 1; k <= settings_.detours && !(found && progress == p.z); ++k) {
+            for (const float s : {-1.0f, 1.0f}) {
+                const Vector3 q = p + side * (s * settings_.detourStep * static_cast<float>(k));
+                if (glm::length(Vector2(q.x - at.x, q.z - at.z)) > settings_.reach ||
+                    std::abs(engine::SignedAngle(engine::kVectorForward, q - at,
+                                                 engine::kVectorUp)) > flickInput->maximalAngle ||
+                    !GroundAllTheWay(world, ground, at, q, settings_.overrun, settings_.jumpable,
+                                     hops) ||
+                    !GroundBeside(world, ground, at, q, settings_.edgeMargin) ||
+                    HazardInTheWay(world, hazards, at, q, settings_))
+                    continue;
+                target = q, progress = p.z, found = true, targetHops = hops;
+                break;
+            }
         }
     }
-    if (!target && patient && reachable) return false;  // a gap: wait for ground
-    if (!target) target = reachable;
-    if (!target) target = firstAhead;
-    if (!target) return true;  // past the end of the path
+    if (!found && patient && reachable) return false;  // a gap or a hazard: wait for a way
+    if (!found && reachable && HazardInTheWay(world, hazards, at, *reachable, settings_))
+        blocked = reachable;
+    if (!found && blocked) {
+        // Nose to a hazard with no way round: the steepest and strongest slant the flick allows,
+        // sliding off it to the side the car stands out to (or the other, where there is road),
+        // and on to that side again until it is round.
+        const Vector3 side = SideOf(at, *blocked);
+        if (swerve_ == 0.0f) swerve_ = glm::dot(at - *blocked, side) < 0.0f ? -1.0f : 1.0f;
+        const float slant = glm::radians(flickInput->maximalAngle);
+        for (const float s : {swerve_, -swerve_}) {
+            target = at + Vector3(s * std::sin(slant), 0.0f, std::cos(slant)) * settings_.reach;
+            if (GroundBeside(world, ground, at, target, settings_.edgeMargin)) {
+                swerve_ = s;
+                break;
+            }
+        }
+        swerving = true;
+        found = true;
+    }
+    if (!found && (reachable || firstAhead)) {
+        target = reachable ? *reachable : *firstAhead;
+        found = true;
+    }
+    if (!found) return true;  // past the end of the path
+    if (!swerving) swerve_ = 0.0f;
+    // Onto a moving platform, aim at its middle: it moves on while the finger pulls back, and a
+    // point near its edge is sea by the time the car lands.
+    if (const engine::Rigidbody* deck = MovingGroundAt(world, ground, target);
+        deck && deck != MovingGroundAt(world, ground, at)) {
+        const Vector3 middle = deck->transform().position();
+        target = {middle.x, target.y, middle.z};
+        targetHops = false;
+    }
 
-    const Vector3 toTarget{target->x - at.x, 0.0f, target->z - at.z};
+    const Vector3 toTarget{target.x - at.x, 0.0f, target.z - at.z};
     const float distance = std::min(glm::length(toTarget), settings_.reach);
     const float strengthError =
         settings_.Scaled(settings_.poorStrengthError, settings_.goodStrengthError);

@@ -67,6 +67,15 @@ public:
         float hopMargin = 1.5f;
         // Seconds waited for ground before aiming at the path regardless.
         float patience = 4.0f;
+        // A hazard standing in the way (a bumper, a wall, a pillar risen, a hammer down) is
+        // steered round: the aim moves this far sideways at a time, at most `detours` times
+        // each way, keeping this far from the track's edge. Hazards are looked for at this
+        // height over the road, across the car's width.
+        float detourStep = 0.8f;
+        int detours = 3;
+        float edgeMargin = 0.6f;
+        float hazardHeight = 0.25f;
+        float carHalfWidth = 0.45f;
         // Frames the main menu is shown before its play button is tapped, and between taps.
         int menuSettleFrames = 30;
         int menuRetryFrames = 120;
@@ -117,6 +126,7 @@ private:
     float readyFor_ = 0.0f;
     float reaction_ = -1.0f;
     float waited_ = 0.0f;             // ready, but no ground to aim at
+    float swerve_ = 0.0f;             // the side it slides off a hazard to: -1, +1, 0 for none
     engine::Ref<CarController> car_;  // the car driven last; another one is a fresh start
     bool firstCar_ = true;
     int menuFrames_ = 0;
