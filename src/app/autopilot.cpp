@@ -1,7 +1,9 @@
 #include "app/autopilot.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
@@ -67,6 +69,49 @@ bool GroundAllTheWay(engine::World& world, engine::LayerMask ground, const Vecto
             if ((missing += kStep) > jumpable || d > length)
                 return false;  // too wide to hop, or no ground to land on
         }
+    }
+    return true;
+}
+
+// Across the way from `from` to `to`, to its right.
+Vector3 SideOf(const Vector3& from, const Vector3& to) {
+    const Vector3 along = glm::normalize(Vector3(to.x - from.x, 0.0f, to.z - from.z));
+    return {along.z, 0.0f, -along.x};
+}
+
+// Whether a solid hazard stands at the car's height on the straight way from `from` to `to`:
+// rays from the car's middle and from both its sides.
+bool HazardInTheWay(engine::World& world, engine::LayerMask hazards, const Vector3& from,
+                    const Vector3& to, const Autopilot::Settings& settings) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    Vector3 along{to.x - from.x, 0.0f, to.z - from.z};
+    const float length = glm::length(along);
+    if (!physics || length < 1e-3f) return false;
+    along /= length;
+    const Vector3 side = SideOf(from, to) * settings.carHalfWidth;
+    for (const float s : {-1.0f, 0.0f, 1.0f}) {
+        const Vector3 origin = from + side * s + engine::kVectorUp * settings.hazardHeight;
+        if (physics->Raycast(origin, along, length, hazards,
+                             engine::QueryTriggerInteraction::Ignore))
+            return true;
+    }
+    return false;
+}
+
+// Whether there is ground on both sides of `at`, across the way from `from`, far enough out
+// that a car aimed there does not hang over the edge.
+bool GroundBeside(engine::World& world, engine::LayerMask ground, const Vector3& from,
+                  const Vector3& at, float margin) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    Vector3 along{at.x - from.x, 0.0f, at.z - from.z};
+    const float length = glm::length(along);
+    if (!physics || length < 1e-3f) return true;
+    const Vector3 side = SideOf(from, at) * margin;
+    for (const float s : {-1.0f, 1.0f}) {
+        const Vector3 probe = at + side * s + Vector3(0.0f, 2.0f, 0.0f);
+        if (!physics->Raycast(probe, -engine::kVectorUp, 6.0f, ground,
+                              engine::QueryTriggerInteraction::Ignore))
+            return false;
     }
     return true;
 }
@@ -193,31 +238,73 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     const PlayerMovement* movement = car.movement.get();
     const bool patient = movement && waited_ < settings_.patience;
 
-    // The furthest point ahead within reach with ground all the way to it; else, out of
-    // patience, any point within reach; else the first one ahead, aimed at from reach.
-    const Vector3* target = nullptr;
-    bool hops = false, targetHops = false;
+    // The furthest point ahead within reach with ground all the way to it and no hazard in the
+    // way, or beside it the nearest way round a hazard that blocks it; else, out of patience,
+    // any point within reach (round a hazard at a slant, to glance off it); else the first one
+    // ahead, aimed at from reach.
+    const int trap = world.project().LayerIndex("Trap");
+    const engine::LayerMask hazards{trap < 0 ? 0u : 1u << static_cast<unsigned>(trap)};
+    const engine::LayerMask ground = movement ? movement->GroundMask : engine::LayerMask{};
+    Vector3 target{0.0f};
+    float progress = 0.0f;  // the z of the path point the target stands for
+    bool found = false, hops = false, targetHops = false;
     const Vector3* reachable = nullptr;
     const Vector3* firstAhead = nullptr;
+    const Vector3* blocked = nullptr;
     for (const Vector3& p : path->GetPoints()) {
         if (p.z <= at.z + 1.0f) continue;
         if (!firstAhead) firstAhead = &p;
         const float d = glm::length(Vector2(p.x - at.x, p.z - at.z));
         if (d > settings_.reach) continue;
         if (!reachable || p.z > reachable->z) reachable = &p;
-        if (patient && (!target || p.z > target->z) &&
-            GroundAllTheWay(world, movement->GroundMask, at, p, settings_.overrun,
-                            settings_.jumpable, hops)) {
-            target = &p;
-            targetHops = hops;
+        if (!patient || (found && p.z <= progress) ||
+            !GroundAllTheWay(world, ground, at, p, settings_.overrun, settings_.jumpable, hops))
+            continue;
+        if (!HazardInTheWay(world, hazards, at, p, settings_)) {
+            target = p, progress = p.z, found = true, targetHops = hops;
+            continue;
+        }
+        if (!blocked || p.z > blocked->z) blocked = &p;
+        const Vector3 side = SideOf(at, p);
+        for (int k = 1; k <= settings_.detours && !(found && progress == p.z); ++k) {
+            for (const float s : {-1.0f, 1.0f}) {
+                const Vector3 q = p + side * (s * settings_.detourStep * static_cast<float>(k));
+                if (glm::length(Vector2(q.x - at.x, q.z - at.z)) > settings_.reach ||
+                    std::abs(engine::SignedAngle(engine::kVectorForward, q - at,
+                                                 engine::kVectorUp)) > flickInput->maximalAngle ||
+                    !GroundAllTheWay(world, ground, at, q, settings_.overrun, settings_.jumpable,
+                                     hops) ||
+                    !GroundBeside(world, ground, at, q, settings_.edgeMargin) ||
+                    HazardInTheWay(world, hazards, at, q, settings_))
+                    continue;
+                target = q, progress = p.z, found = true, targetHops = hops;
+                break;
+            }
         }
     }
-    if (!target && patient && reachable) return false;  // a gap: wait for ground
-    if (!target) target = reachable;
-    if (!target) target = firstAhead;
-    if (!target) return true;  // past the end of the path
+    if (!found && patient && reachable) return false;  // a gap or a hazard: wait for a way
+    if (!found && reachable && HazardInTheWay(world, hazards, at, *reachable, settings_))
+        blocked = reachable;
+    if (!found && blocked) {
+        // Nose to a hazard with no way round: the steepest slant the flick allows, to the side
+        // the car already stands out to, or else the other, where there is road.
+        const Vector3 side = SideOf(at, *blocked);
+        const float out = glm::dot(at - *blocked, side) < 0.0f ? -1.0f : 1.0f;
+        const float slant = glm::radians(flickInput->maximalAngle);
+        const float length = settings_.reach * 0.5f;
+        for (const float s : {out, -out}) {
+            target = at + Vector3(s * std::sin(slant), 0.0f, std::cos(slant)) * length;
+            if (GroundBeside(world, ground, at, target, settings_.edgeMargin)) break;
+        }
+        found = true;
+    }
+    if (!found && (reachable || firstAhead)) {
+        target = reachable ? *reachable : *firstAhead;
+        found = true;
+    }
+    if (!found) return true;  // past the end of the path
 
-    const Vector3 toTarget{target->x - at.x, 0.0f, target->z - at.z};
+    const Vector3 toTarget{target.x - at.x, 0.0f, target.z - at.z};
     const float distance = std::min(glm::length(toTarget), settings_.reach);
     const float strengthError =
         settings_.Scaled(settings_.poorStrengthError, settings_.goodStrengthError);

@@ -64,6 +64,15 @@ public:
         float hopMargin = 1.5f;
         // Seconds waited for ground before aiming at the path regardless.
         float patience = 4.0f;
+        // A hazard standing in the way (a bumper, a wall, a pillar risen, a hammer down) is
+        // steered round: the aim moves this far sideways at a time, at most `detours` times
+        // each way, keeping this far from the track's edge. Hazards are looked for at this
+        // height over the road, across the car's width.
+        float detourStep = 0.8f;
+        int detours = 3;
+        float edgeMargin = 0.6f;
+        float hazardHeight = 0.25f;
+        float carHalfWidth = 0.45f;
         // Frames the main menu is shown before its play button is tapped, and between taps.
         int menuSettleFrames = 30;
         int menuRetryFrames = 120;

@@ -359,6 +359,7 @@ void PhysicsWorld::FixedStep(World&, float dt) {
     if (!(dt > 0.0f)) return;
     Sync(true);
     PrepareBodies(dt);
+    SweepFastBodies(dt);
     dynamics_->stepSimulation(dt, 0, dt);
     FinishBodies();
     // Fresh bounds for the queries made before the next step.

@@ -135,6 +135,8 @@ private:
                                              const Vector3& scale);
 
     void PrepareBodies(float dt);
+    // Moves each body that this step would sink deep into something up to where it touches it.
+    void SweepFastBodies(float dt);
     void FinishBodies();
     void CollectReports(std::vector<detail::Report>& out);
     void Deliver(const std::vector<detail::Report>& reports);

@@ -197,5 +197,35 @@ TEST_F(BodyTest, SettingTheTransformTeleportsTheBody) {
     EXPECT_EQ(body.velocity(), Vector3(1, 0, 0));
 }
 
+// A low, long body shot along a floor at a block standing on it covers more than the block's
+// depth in one step: it stops at the block and stays on the floor, where without the sweep it
+// sank into the block, came out of it downwards and fell through the floor. Shot where nothing
+// stands, it slides on at full speed: the floor it slides along does not hold it back.
+TEST_F(BodyTest, AFastBodyStopsAtWhatStandsInItsWayAndStaysOnTheFloor) {
+    for (const bool blocked : {true, false}) {
+        SCOPED_TRACE(blocked ? "a block ahead" : "nothing ahead");
+        MakeWorld();
+        Object("Floor", {0, 0, 0})
+            .AddComponent<engine::MeshCollider>()
+            ->SetSharedMesh(FloorMesh(50.0f));
+        if (blocked) StaticBox("Block", {0, 0.5f, 1.5f}, Vector3(1.0f));
+        engine::Rigidbody& car = DynamicBox("Car", {0, 0.2f, 0}, {0.9f, 0.4f, 1.5f});
+        car.SetDrag(0.0f);
+        car.SetConstraints(RigidbodyConstraints::FreezeRotation);
+        Steps(10);  // at rest on the floor, its nose 0.25 from the block
+        const float dt = world().time().fixedDeltaTime;
+        ASSERT_GT(60.0f * dt, 1.0f) << "a step longer than the block is deep";
+        car.SetVelocity({0, 0, 60.0f});
+        Steps(1);
+        if (blocked) {
+            Steps(30);
+            EXPECT_LT(car.transform().position().z, 0.3f) << "through the block";
+        } else {
+            EXPECT_NEAR(car.transform().position().z, 60.0f * dt, 0.01f);
+        }
+        EXPECT_NEAR(car.transform().position().y, 0.2f, 0.05f) << "off the floor";
+    }
+}
+
 }  // namespace
 }  // namespace physicstest
