@@ -140,6 +140,19 @@ Vector3 FollowCamera::Unobstructed(const Vector3& wanted, float dt) {
         reach_ = -1.0f;
         return placed_;
     }
+    if (allowed < minReach && distance > minReach) {
+        // Something stands right behind the target (a step down, a wall): rather than sit
+        // inside it, the camera looks down on the target from above, when that way is clear.
+        const Vector3 over = glm::normalize(kVectorUp * 2.0f + Vector3(dir.x, 0.0f, dir.z));
+        const float rise = minReach * 1.5f;
+        RaycastHit hit;
+        if (!physics->Raycast(pivot, over, hit, rise + r, collisionLayers,
+                              QueryTriggerInteraction::Ignore)) {
+            obstructed_ = true;
+            reach_ = minReach;
+            return pivot + over * rise;
+        }
+    }
     allowed = std::max(allowed, std::min(minReach, distance));
     // Pulled in at once; let back out gently, so a pillar that slides past does not make it jump.
     if (reach_ < 0.0f || allowed < reach_ || dt < 0.0f || collisionRecovery <= 0.0f) {
