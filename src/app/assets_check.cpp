@@ -25,8 +25,11 @@ int CheckAssets(const std::filesystem::path& assetsDir, const engine::Registry& 
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         const std::string rel = it->path().lexically_relative(assetsDir).generic_string();
-        // Level descriptions are the builder's input, checked below through their builds.
-        if (rel != "project.json" && rel.rfind("levels/src/", 0) != 0) files.push_back(rel);
+        // Level descriptions and the themes they name are the builder's input, checked below
+        // through their builds.
+        if (rel != "project.json" && rel != "levels/themes.json" &&
+            rel.rfind("levels/src/", 0) != 0)
+            files.push_back(rel);
     }
     std::sort(files.begin(), files.end());
 
