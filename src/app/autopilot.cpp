@@ -10,6 +10,7 @@
 #include "engine/input/input.hpp"
 #include "engine/path/track_path.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/car/car_controller.hpp"
@@ -114,6 +115,18 @@ bool GroundBeside(engine::World& world, engine::LayerMask ground, const Vector3&
             return false;
     }
     return true;
+}
+
+// The moving body (a platform) under `at`, if the ground there is one.
+const engine::Rigidbody* MovingGroundAt(engine::World& world, engine::LayerMask ground,
+                                        const Vector3& at) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    engine::RaycastHit hit;
+    if (!physics || !physics->Raycast(at + Vector3(0.0f, 2.0f, 0.0f), -engine::kVectorUp, hit, 6.0f,
+                                      ground, engine::QueryTriggerInteraction::Ignore))
+        return nullptr;
+    const engine::Rigidbody* body = hit.rigidbody();
+    return body && body->isKinematic() ? body : nullptr;
 }
 
 // The button whose click is bound to `operation` of `target`, when one is on screen.
@@ -251,6 +264,7 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     const Vector3* reachable = nullptr;
     const Vector3* firstAhead = nullptr;
     const Vector3* blocked = nullptr;
+    bool swerving = false;
     for (const Vector3& p : path->GetPoints()) {
         if (p.z <= at.z + 1.0f) continue;
         if (!firstAhead) firstAhead = &p;
@@ -286,16 +300,20 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     if (!found && reachable && HazardInTheWay(world, hazards, at, *reachable, settings_))
         blocked = reachable;
     if (!found && blocked) {
-        // Nose to a hazard with no way round: the steepest slant the flick allows, to the side
-        // the car already stands out to, or else the other, where there is road.
+        // Nose to a hazard with no way round: the steepest and strongest slant the flick allows,
+        // sliding off it to the side the car stands out to (or the other, where there is road),
+        // and on to that side again until it is round.
         const Vector3 side = SideOf(at, *blocked);
-        const float out = glm::dot(at - *blocked, side) < 0.0f ? -1.0f : 1.0f;
+        if (swerve_ == 0.0f) swerve_ = glm::dot(at - *blocked, side) < 0.0f ? -1.0f : 1.0f;
         const float slant = glm::radians(flickInput->maximalAngle);
-        const float length = settings_.reach * 0.5f;
-        for (const float s : {out, -out}) {
-            target = at + Vector3(s * std::sin(slant), 0.0f, std::cos(slant)) * length;
-            if (GroundBeside(world, ground, at, target, settings_.edgeMargin)) break;
+        for (const float s : {swerve_, -swerve_}) {
+            target = at + Vector3(s * std::sin(slant), 0.0f, std::cos(slant)) * settings_.reach;
+            if (GroundBeside(world, ground, at, target, settings_.edgeMargin)) {
+                swerve_ = s;
+                break;
+            }
         }
+        swerving = true;
         found = true;
     }
     if (!found && (reachable || firstAhead)) {
@@ -303,6 +321,15 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         found = true;
     }
     if (!found) return true;  // past the end of the path
+    if (!swerving) swerve_ = 0.0f;
+    // Onto a moving platform, aim at its middle: it moves on while the finger pulls back, and a
+    // point near its edge is sea by the time the car lands.
+    if (const engine::Rigidbody* deck = MovingGroundAt(world, ground, target);
+        deck && deck != MovingGroundAt(world, ground, at)) {
+        const Vector3 middle = deck->transform().position();
+        target = {middle.x, target.y, middle.z};
+        targetHops = false;
+    }
 
     const Vector3 toTarget{target.x - at.x, 0.0f, target.z - at.z};
     const float distance = std::min(glm::length(toTarget), settings_.reach);

@@ -114,6 +114,7 @@ private:
     float readyFor_ = 0.0f;
     float reaction_ = -1.0f;
     float waited_ = 0.0f;             // ready, but no ground to aim at
+    float swerve_ = 0.0f;             // the side it slides off a hazard to: -1, +1, 0 for none
     engine::Ref<CarController> car_;  // the car driven last; another one is a fresh start
     bool firstCar_ = true;
     int menuFrames_ = 0;

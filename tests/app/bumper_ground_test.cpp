@@ -93,6 +93,37 @@ TEST_P(BumperGroundTest, TheCarStaysOnTopOfTheRoad) {
     }
 }
 
+// A car that comes to rest tilted, its nose up on the bumper's edge and its tail on the road,
+// stands on its wheels' corners with nothing under its middle: it can still be flicked.
+TEST(BumperRestTest, ACarRestingTiltedOnABumperCanBeFlicked) {
+    engine::Registry registry;
+    app::RegisterAllTypes(registry);
+    engine::World world(registry,
+                        engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
+                        engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
+    world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
+    engine::GameObject* road = world.CreateGameObject("Road");
+    road->SetLayer(world.project().LayerIndex("Ground"));
+    road->transform().SetPosition({0, -0.25f, 10});
+    road->transform().SetLocalScale({kRoadWidth, 0.5f, 40});
+    road->AddComponent<engine::MeshCollider>()->SetSharedMesh(
+        world.assets().Load<engine::Mesh>("meshes/track_box.json"));
+    auto bumper = world.assets().Load<engine::Prefab>("prefabs/hazards/impact_bumper.json");
+    world.Instantiate(*bumper, Vector3(0, 0.5f, kBumperAt), engine::kQuaternionIdentity);
+    // Dropped with its nose over the bumper and its middle short of it.
+    auto prefab = world.assets().Load<engine::Prefab>("prefabs/car_player.json");
+    engine::GameObject* object =
+        world.Instantiate(*prefab, Vector3(0, 1.2f, kBumperAt - 0.6f), engine::kQuaternionIdentity);
+    CarController* car = object->GetComponent<CarController>();
+    for (int i = 0; i < 120; ++i)
+        world.Frame();
+    const Vector3 up = car->transform().up();
+    ASSERT_LT(up.y, 0.98f) << "the car does not rest tilted";
+    ASSERT_GT(car->transform().position().y, 0.15f) << "the car does not rest on the bumper";
+    EXPECT_TRUE(car->movement->IsGrounded());
+    EXPECT_TRUE(car->CanFlick());
+}
+
 void PrintTo(const Approach& a, std::ostream* os) {
     *os << a.name;
 }

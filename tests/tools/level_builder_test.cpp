@@ -82,6 +82,26 @@ TEST(LevelBuilderTest, ABotTakesItsOwnPaceFromItsLine) {
     EXPECT_EQ(tuning["ErrorVector"], Json::parse("[0.8, 0, 0.8]"));
 }
 
+// A bot runs into a bumper standing in its lane and stops there, flick after flick: its line
+// swerves round the bumper instead, clear of it by the car's half width and room for its aim,
+// and a lane that passes beside the bumper runs straight on.
+TEST(LevelBuilderTest, ALaneSwervesRoundABumperInIt) {
+    Json d = Minimal();  // the bumper stands in the middle, 10 along
+    d["bots"][2]["lane"] = 0.3;
+    const levels::BuiltLevel built = levels::BuildLevel(d, "x");
+    auto widest = [&](const std::string& line) {
+        const Json* o = Find(built.scene["objects"], line);
+        double far = 0;
+        for (const Json& p : (*o)["components"][0]["controlPoints"])
+            if (p[2].get<double>() > 6.5 && p[2].get<double>() < 11.6)
+                far = std::max(far, std::abs(p[0].get<double>()));
+        return far;
+    };
+    EXPECT_GE(widest("Bot 3 Line"), 0.5 + 0.45 + 0.5) << "runs into the bumper";
+    EXPECT_GE(widest("Player Line"), 0.5 + 0.45 + 0.5);
+    EXPECT_EQ(widest("Bot 1 Line"), 1.5) << "beside the bumper it runs straight";
+}
+
 TEST(LevelBuilderTest, ARebuildGivesTheSameText) {
     const std::string a = levels::Serialise(levels::BuildLevel(Minimal(), "x").scene);
     const std::string b = levels::Serialise(levels::BuildLevel(Minimal(), "x").scene);

@@ -1,5 +1,6 @@
 #include "lanes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,21 +43,58 @@ std::vector<Lane> Lanes(const Json& description, const Track& track) {
     return lanes;
 }
 
-// A lane's line: the centre line moved sideways, through every joint, as straight bezier
-// segments (each control point a third of the way along).
-Json LinePoints(const Track& track, double lateral) {
-    std::vector<dvec3> anchors;
-    anchors.push_back(track.At(kSpawnAt, lateral).position);
+// A lane steers round a bumper standing in it: it runs this far beside the bumper's edge (the
+// car's half width and room for a bot's aim to miss), from this far before the bumper to this far
+// past it.
+constexpr double kBumperClearance = 0.45 + 0.5;
+constexpr double kSwerveBefore = 3.0;
+constexpr double kSwerveAfter = 1.5;
+
+struct Anchor {
+    double s;
+    dvec3 at;
+};
+
+// Where the lane `lateral` swerves round the description's bumpers.
+std::vector<Anchor> Swerves(const Json& description, const Track& track, double lateral) {
+    std::vector<Anchor> out;
+    const Json& hazards = description.value("hazards", Json::array());
+    if (!hazards.is_array()) return out;
+    const double edge = track.Width() / 2 - 0.45;
+    for (const Json& h : hazards) {
+        if (!h.is_object() || !h.contains("bumper")) continue;
+        const double s = Number(h, "bumper", 0), x = Number(h, "x", 0);
+        const double clear = Number(h, "size", 1) / 2 + kBumperClearance;
+        if (std::abs(lateral - x) >= clear) continue;
+        double side = lateral >= x ? 1 : -1;
+        if (std::abs(x + side * clear) > edge) side = -side;
+        const double beside = std::clamp(x + side * clear, -edge, edge);
+        for (const double at : {s - kSwerveBefore, s + kSwerveAfter})
+            if (at > kSpawnAt + 0.5 && at < track.Length() - 0.5)
+                out.push_back({at, track.At(at, beside).position});
+    }
+    return out;
+}
+
+// A lane's line: the centre line moved sideways, through every joint and round every bumper in
+// its way, as straight bezier segments (each control point a third of the way along).
+Json LinePoints(const Json& description, const Track& track, double lateral) {
+    std::vector<Anchor> anchors;
     for (const Segment& g : track.Segments()) {
         if (g.s0 <= kSpawnAt) continue;
         // At a joint the line follows the stretch it enters.
-        anchors.push_back(g.start + Right(g.heading) * lateral);
+        anchors.push_back({g.s0, g.start + Right(g.heading) * lateral});
     }
-    anchors.push_back(track.At(track.Length() - 0.5, lateral).position);
+    for (const Anchor& a : Swerves(description, track, lateral))
+        anchors.push_back(a);
+    std::stable_sort(anchors.begin(), anchors.end(),
+                     [](const Anchor& a, const Anchor& b) { return a.s < b.s; });
+    anchors.insert(anchors.begin(), {kSpawnAt, track.At(kSpawnAt, lateral).position});
+    anchors.push_back({track.Length() - 0.5, track.At(track.Length() - 0.5, lateral).position});
     Json points = Json::array();
-    points.push_back(Vec(anchors[0]));
+    points.push_back(Vec(anchors[0].at));
     for (size_t i = 1; i < anchors.size(); ++i) {
-        const dvec3 a = anchors[i - 1], b = anchors[i];
+        const dvec3 a = anchors[i - 1].at, b = anchors[i].at;
         points.push_back(Vec(a + (b - a) / 3.0));
         points.push_back(Vec(a + (b - a) * (2.0 / 3.0)));
         points.push_back(Vec(b));
@@ -98,7 +136,7 @@ Json Paths(const Json& description, const Track& track) {
                               // The player's line is dense: the autopilot picks the furthest of
                               // its points that it can reach.
                               {"spacing", Round(Number(l.line, "spacing", l.bot ? 5 : 2))},
-                              {"controlPoints", LinePoints(track, l.lateral)}});
+                              {"controlPoints", LinePoints(description, track, l.lateral)}});
         if (l.bot) {
             const double error = Number(l.line, "error", 0.6);
             components.push_back({{"type", "BotTuning"},

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "game/foundation/engine_extensions.hpp"
 
@@ -14,6 +15,10 @@ constexpr float kProbeLift = 0.05f;
 constexpr float kSlopeProbeHeight = 2.0f;
 constexpr float kSlopeProbeLength = 10.0f;
 constexpr float kSlopeProbeAhead = 0.5f;
+// A car tilted further than this (the cosine of its tilt, some 70 degrees) is off its wheels.
+constexpr float kUprightEnough = 0.3f;
+// Slower than this a car is at rest: its corners are looked under only then, not in flight.
+constexpr float kRestingSpeed = 0.5f;
 
 }  // namespace
 
@@ -43,6 +48,29 @@ void PlayerMovement::Update() {
     }
     const engine::Vector3 from = transform().position() + engine::kVectorUp * kProbeLift;
     isGrounded = physics->Raycast(from, -engine::kVectorUp, detectionDistance, GroundMask);
+    // A car resting tilted on an edge (a bumper's top, a kerb of the road) stands on a corner of
+    // its underside with nothing under its middle: looked for under the middle alone, it could
+    // never be flicked again. So an upright car at rest looks under the four corners of its box
+    // too, for the road and what stands on it (not other cars: that would read its own body).
+    const engine::BoxCollider* box = gameObject().GetComponent<engine::BoxCollider>();
+    const engine::Rigidbody* rig = TargetRig.get();
+    if (isGrounded || !box || !rig || glm::length(rig->velocity()) > kRestingSpeed ||
+        transform().up().y < kUprightEnough)
+        return;
+    engine::LayerMask road = GroundMask;
+    road.value &= ~(1u << static_cast<unsigned>(gameObject().layer()));
+    const engine::Vector3 half = box->size() * 0.5f;
+    for (const float x : {-half.x, half.x}) {
+        for (const float z : {-half.z, half.z}) {
+            const engine::Vector3 corner =
+                transform().TransformPoint(box->center() + engine::Vector3(x, -half.y, z));
+            if (physics->Raycast(corner + engine::kVectorUp * kProbeLift, -engine::kVectorUp,
+                                 detectionDistance, road)) {
+                isGrounded = true;
+                return;
+            }
+        }
+    }
 }
 
 void PlayerMovement::FixedUpdate() {
