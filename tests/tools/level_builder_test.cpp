@@ -147,6 +147,20 @@ std::optional<double> GroundTopAt(const Json& ground, double x, double z) {
     return best;
 }
 
+// Beside a gap there is no corner to round: a turn there lays no disc out over the gap.
+TEST(LevelBuilderTest, ATurnBesideAGapLaysNoCorner) {
+    Json d = Minimal();
+    d["track"] = Json::parse(R"([{"straight": 12}, {"turn": 15}, {"gap": 3}, {"straight": 10},
+        {"turn": -15}, {"straight": 16}])");
+    const levels::BuiltLevel built = levels::BuildLevel(d, "level_99");
+    const Json* ground = Find(built.scene["objects"], "Ground");
+    ASSERT_NE(ground, nullptr);
+    int corners = 0;
+    for (const Json& piece : (*ground)["children"])
+        corners += piece["name"].get<std::string>().rfind("Corner", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(corners, 1) << "only the turn between two straights";
+}
+
 // Distance in the ground plane from (x, z) to a polyline.
 double DistanceTo(const std::vector<glm::dvec2>& line, glm::dvec2 p) {
     double best = 1e9;
