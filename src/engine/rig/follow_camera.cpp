@@ -5,6 +5,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 
 namespace engine {
@@ -116,6 +117,9 @@ Vector3 FollowCamera::Unobstructed(const Vector3& wanted, float dt) {
         RaycastHit hit;
         if (physics->Raycast(pivot + s, dir, hit, distance + r, collisionLayers,
                              QueryTriggerInteraction::Ignore)) {
+            // Loose things (bricks knocked about, other cars) fly past: no reason to dive in.
+            const Rigidbody* body = hit.rigidbody();
+            if (body && !body->isKinematic()) continue;
             allowed = std::min(allowed, hit.distance - r);
             // Hit from below, just over the target: the target has gone under the road.
             if (hit.normal.y < -0.5f && hit.point.y - pivot.y < floorClearance) underFloor = true;
