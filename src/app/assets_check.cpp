@@ -45,8 +45,11 @@ ExitCode CheckAssets(const std::filesystem::path& assetsDir, const engine::Regis
         const std::string rel = it->path().lexically_relative(assetsDir).generic_string();
         if (IsPicture(it->path())) pictures.push_back(rel);
         if (it->path().extension() != ".json") continue;
-        // Level descriptions are the builder's input, checked below through their builds.
-        if (rel != "project.json" && rel.rfind("levels/src/", 0) != 0) files.push_back(rel);
+        // Level descriptions and the themes they name are the builder's input, checked below
+        // through their builds.
+        if (rel != "project.json" && rel != "levels/themes.json" &&
+            rel.rfind("levels/src/", 0) != 0)
+            files.push_back(rel);
     }
     std::sort(files.begin(), files.end());
     std::sort(pictures.begin(), pictures.end());

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +145,20 @@ std::optional<double> GroundTopAt(const Json& ground, double x, double z) {
         if (!best || y > *best) best = y;
     }
     return best;
+}
+
+// Beside a gap there is no corner to round: a turn there lays no disc out over the gap.
+TEST(LevelBuilderTest, ATurnBesideAGapLaysNoCorner) {
+    Json d = Minimal();
+    d["track"] = Json::parse(R"([{"straight": 12}, {"turn": 15}, {"gap": 3}, {"straight": 10},
+        {"turn": -15}, {"straight": 16}])");
+    const levels::BuiltLevel built = levels::BuildLevel(d, "level_99");
+    const Json* ground = Find(built.scene["objects"], "Ground");
+    ASSERT_NE(ground, nullptr);
+    int corners = 0;
+    for (const Json& piece : (*ground)["children"])
+        corners += piece["name"].get<std::string>().rfind("Corner", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(corners, 1) << "only the turn between two straights";
 }
 
 // Distance in the ground plane from (x, z) to a polyline.
@@ -447,7 +463,8 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"track": [{"straight": 9}, {"ramp": 3, "rise": -1}, {"straight": 20}]})",
                        "at most 3 in 10"},
         BadDescription{"width not a number", R"({"width": "wide"})", "must be a number"},
-        BadDescription{"unknown sky", R"({"sky": "night"})", "day, evening or dawn"}),
+        BadDescription{"unknown sky", R"({"sky": "night"})", "day, evening, dawn or dusk"},
+        BadDescription{"unknown theme", R"({"theme": "moon"})", "no theme \"moon\""}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -457,6 +474,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LevelBuilderCheckTest, TheCommittedLevelsAreTheBuildsOfTheirDescriptions) {
     EXPECT_EQ(levels::CheckBuilt(SPRINGSHOT_ASSETS), std::vector<std::string>{});
+}
+
+// A theme gives its sky and what stands beside the track: one drawn mesh, without a collider,
+// off the road; the description's own sky wins over the theme's.
+TEST(LevelBuilderTest, AThemeBringsItsSkyAndItsSurroundings) {
+    const Json themes = Json::parse(R"({"coast": {"sky": "dusk",
+        "props": [{"kind": "buoy", "every": 6, "offset": 3}, {"kind": "flag", "every": 9,
+                   "offset": 1}, {"kind": "rock", "every": 8, "offset": 5}],
+        "shore": {"side": 1, "distance": 10}}})");
+    Json d = Minimal();
+    d["theme"] = "coast";
+    const levels::BuiltLevel built = levels::BuildLevel(d, "level_99", themes);
+    const Json* scenery = Find(built.scene["objects"], "Scenery");
+    ASSERT_NE(scenery, nullptr);
+    ASSERT_EQ((*scenery)["components"].size(), 1u) << "drawn, never collided with";
+    EXPECT_EQ((*scenery)["components"][0]["mesh"], "assets/meshes/levels/level_99_scenery.json");
+    const Json& mesh = built.scenery;
+    ASSERT_FALSE(mesh.is_null());
+    EXPECT_EQ(mesh["uv"].size(), mesh["vertices"].size());
+    const double half = 6.0 / 2;
+    for (const Json& v : mesh["vertices"]) {
+        const glm::dvec3 p = Point(v);
+        EXPECT_FALSE(std::abs(p.x) < half + 0.5 && p.y > -1.0) << "on the road at " << p.z;
+    }
+    const Json* environment = Find(built.scene["objects"], "Environment");
+    ASSERT_NE(environment, nullptr);
+    const Json dusk = (*environment)["components"][0]["skyColor"];
+    d["sky"] = "day";
+    const levels::BuiltLevel day = levels::BuildLevel(d, "level_99", themes);
+    EXPECT_NE((*Find(day.scene["objects"], "Environment"))["components"][0]["skyColor"], dusk);
+    // Without a theme nothing stands there.
+    EXPECT_TRUE(levels::BuildLevel(Minimal(), "level_99").scenery.is_null());
+}
+
+// The twenty levels move through at least four themes, each seen for a while.
+TEST(LevelBuilderCheckTest, TheLevelsGoThroughFourThemes) {
+    std::map<std::string, int> seen;
+    for (int i = 1; i <= 20; ++i) {
+        char file[32];
+        std::snprintf(file, sizeof file, "level_%02d.json", i);
+        std::ifstream in(std::filesystem::path(SPRINGSHOT_ASSETS) / "levels" / "src" / file);
+        const Json d = Json::parse(in);
+        ASSERT_TRUE(d.contains("theme")) << file;
+        seen[d["theme"].get<std::string>()] += 1;
+    }
+    EXPECT_GE(seen.size(), 4u);
 }
 
 TEST(LevelBuilderCheckTest, AnEditedDescriptionMakesItsSceneStale) {

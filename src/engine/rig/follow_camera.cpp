@@ -5,6 +5,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/render/camera.hpp"
 
 namespace engine {
@@ -116,6 +117,9 @@ Vector3 FollowCamera::Unobstructed(const Vector3& wanted, float dt) {
         RaycastHit hit;
         if (physics->Raycast(pivot + s, dir, hit, distance + r, collisionLayers,
                              QueryTriggerInteraction::Ignore)) {
+            // Loose things (bricks knocked about, other cars) fly past: no reason to dive in.
+            const Rigidbody* body = hit.rigidbody();
+            if (body && !body->isKinematic()) continue;
             allowed = std::min(allowed, hit.distance - r);
             // Hit from below, just over the target: the target has gone under the road.
             if (hit.normal.y < -0.5f && hit.point.y - pivot.y < floorClearance) underFloor = true;
@@ -139,6 +143,19 @@ Vector3 FollowCamera::Unobstructed(const Vector3& wanted, float dt) {
         obstructed_ = true;
         reach_ = -1.0f;
         return placed_;
+    }
+    if (allowed < minReach && distance > minReach) {
+        // Something stands right behind the target (a step down, a wall): rather than sit
+        // inside it, the camera looks down on the target from above, when that way is clear.
+        const Vector3 over = glm::normalize(kVectorUp * 2.0f + Vector3(dir.x, 0.0f, dir.z));
+        const float rise = minReach * 1.5f;
+        RaycastHit hit;
+        if (!physics->Raycast(pivot, over, hit, rise + r, collisionLayers,
+                              QueryTriggerInteraction::Ignore)) {
+            obstructed_ = true;
+            reach_ = minReach;
+            return pivot + over * rise;
+        }
     }
     allowed = std::max(allowed, std::min(minReach, distance));
     // Pulled in at once; let back out gently, so a pillar that slides past does not make it jump.

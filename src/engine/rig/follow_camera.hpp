@@ -10,10 +10,11 @@
 // view is what fixes it. With `collisionLayers` the camera never goes inside a collider on them:
 // a few rays from the target to the wanted spot pull it in front of whatever is in the way, and
 // it eases back out once the way is clear; it never comes nearer than `minReach`, so it never
-// sits inside the car. When the target drops under a floor (the way to the camera runs into the
-// underside of something just above it: a car that fell off the road), the camera does not dive
-// after it: it holds its place, still aiming at the target, until the way is clear again or the
-// target changes. `Shake` jolts it for a moment, on top of all that.
+// sits inside the car (with something right behind the car it looks down on it from above). When
+// the target drops under a floor (the way to the camera runs into the underside of something just
+// above it: a car that fell off the road), the camera does not dive after it: it holds its place,
+// still aiming at the target, until the way is clear again or the target changes. `Shake` jolts it
+// for a moment, on top of all that.
 //
 //   {"type": "FollowCamera", "followOffset": [0, 6, -9], "offsetSpace": "World",
 //    "positionDamping": [0.3, 0.3, 0.3], "lookAtDamping": 0.15, "frameAt": 0.3,

@@ -5,6 +5,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/physics_world.hpp"
+#include "engine/physics/raycast_hit.hpp"
 
 namespace {
 
@@ -88,34 +90,62 @@ engine::Routine CarVisuals::SnapBack() {
 }
 
 void CarVisuals::GorundStateChanged(bool isGrounded) {
-    if (isGrounded) {
-        for (const auto& dust : dustParticles) {
-            if (engine::ParticleSystem* d = dust.get()) d->Play(true);
-        }
-        if (!trailsTemplate) {
-            if (!trails.empty() && !warnedNoTrailTemplate_) {
-                engine::log::Warning("[CarVisuals] {} has trail anchors but no trailsTemplate",
-                                     gameObject().name());
-                warnedNoTrailTemplate_ = true;
-            }
-            return;
-        }
-        for (const auto& anchor : trails) {
-            if (engine::Transform* a = anchor.get()) world().Instantiate(*trailsTemplate, a);
-        }
-        return;
-    }
+    grounded_ = isGrounded;
+    UpdateMarks();
+}
 
-    for (const auto& dust : dustParticles) {
-        // The dust stops emitting and its particles live out.
-        if (engine::ParticleSystem* d = dust.get()) d->Stop(true);
+void CarVisuals::Update() {
+    if (grounded_ && groundMask.value != 0) UpdateMarks();
+}
+
+bool CarVisuals::OverStillGround(const engine::Transform& anchor) const {
+    if (groundMask.value == 0) return true;
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world());
+    if (!physics) return true;
+    constexpr float kLift = 0.3f;
+    engine::RaycastHit hit;
+    if (!physics->Raycast(anchor.position() + engine::kVectorUp * kLift, -engine::kVectorUp, hit,
+                          markReach + kLift, groundMask, engine::QueryTriggerInteraction::Ignore))
+        return false;
+    // A moving platform has a body of its own; the track has none.
+    return hit.rigidbody() == nullptr;
+}
+
+void CarVisuals::UpdateMarks() {
+    dustOn_.resize(dustParticles.size(), false);
+    for (size_t i = 0; i < dustParticles.size(); ++i) {
+        engine::ParticleSystem* d = dustParticles[i].get();
+        if (!d) continue;
+        const bool on = grounded_ && OverStillGround(d->transform());
+        if (on == dustOn_[i]) continue;
+        dustOn_[i] = on;
+        // Stopped, the dust stops emitting and its particles live out.
+        if (on) {
+            d->Play(true);
+        } else {
+            d->Stop(true);
+        }
     }
     for (const auto& anchor : trails) {
         engine::Transform* a = anchor.get();
-        if (!a || a->childCount() == 0) continue;
-        // The mark stays where it was laid and fades on the track.
-        engine::Transform* trail = a->GetChild(0);
-        trail->SetParent(nullptr, true);
-        world().Destroy(trail->gameObject(), kTrailLifetime);
+        if (!a) continue;
+        const bool on = grounded_ && OverStillGround(*a);
+        const bool laying = a->childCount() > 0;
+        if (on && !laying) {
+            if (!trailsTemplate) {
+                if (!warnedNoTrailTemplate_) {
+                    engine::log::Warning("[CarVisuals] {} has trail anchors but no trailsTemplate",
+                                         gameObject().name());
+                    warnedNoTrailTemplate_ = true;
+                }
+                continue;
+            }
+            world().Instantiate(*trailsTemplate, a);
+        } else if (!on && laying) {
+            // The mark stays where it was laid and fades on the track.
+            engine::Transform* trail = a->GetChild(0);
+            trail->SetParent(nullptr, true);
+            world().Destroy(trail->gameObject(), kTrailLifetime);
+        }
     }
 }

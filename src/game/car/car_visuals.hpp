@@ -2,7 +2,9 @@
 // The look of a car reacting to the flick: while aiming the body turns to the aim and stretches
 // like a slingshot (the rear part slides back, the spring between the parts lengthens); on
 // release the stretch snaps back and a burst plays. Dust plays and skid trails are laid while
-// the car is on the ground. Driven only by the car controller.
+// the car is on the ground, and with a ground mask only by a wheel that is over still ground
+// itself: not by one out past the edge over the sea, nor on a moving platform that would carry
+// the ground away from under the mark. Driven by the car controller.
 
 #include <vector>
 
@@ -36,6 +38,10 @@ public:
     engine::AssetRef<engine::Prefab> trailsTemplate;
     float currentAmount = 0.0f;
     engine::Ref<engine::Transform> localTransform;
+    // What a wheel lays marks on; none: wherever the car is on the ground.
+    engine::LayerMask groundMask;
+    // How far below a trail anchor that ground may be.
+    float markReach = 0.8f;
 
     void ResetRotation(engine::Vector3 forward);
     void SetPointerState(bool visible);
@@ -44,6 +50,7 @@ public:
     void GorundStateChanged(bool isGrounded);
 
     void Awake() override;
+    void Update() override;
 
     template <class V>
     void Reflect(V& v) {
@@ -58,6 +65,8 @@ public:
         v.Field("springDefaultDistance", springDefaultDistance);
         v.Field("trailsTemplate", trailsTemplate);
         v.Field("currentAmount", currentAmount);
+        v.Field("groundMask", groundMask);
+        v.Field("markReach", markReach);
         v.Operation("SetPointerState", &CarVisuals::SetPointerState);
         v.Operation("OnFlick", &CarVisuals::OnFlick);
         v.Operation("GorundStateChanged", &CarVisuals::GorundStateChanged);
@@ -66,6 +75,11 @@ public:
 private:
     void SetState(float amount);
     engine::Routine SnapBack();
+    // Lays or ends each wheel's mark and starts or stops the dust, as the wheels stand now.
+    void UpdateMarks();
+    bool OverStillGround(const engine::Transform& anchor) const;
     engine::RoutineHandle snapBack_;
     bool warnedNoTrailTemplate_ = false;
+    bool grounded_ = false;
+    std::vector<bool> dustOn_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The marker over the player's car, so that a player always knows which car is theirs among
 // bots that look alike: it hovers `height` above its parent (the car) in world up whatever the
-// car does, tumbles and flips included, stays upright, turns slowly and bobs a little. It has no
-// collider and never touches the car.
+// car does, tumbles and flips included, stays upright, turns slowly and bobs a little, drawn back
+// towards the camera so that it shows over the car. It has no collider and never touches the car.
 //
 //   {"type": "PlayerMarker", "height": 2.2, "spinSpeed": 120, "bobHeight": 0.15, "bobSpeed": 3}
 
@@ -17,6 +17,8 @@ public:
     // Metres up and down, and how fast (radians a second).
     float bobHeight = 0.15f;
     float bobSpeed = 3.0f;
+    // How far it is drawn back towards the camera, for each metre of height.
+    float towardsCamera = 0.8f;
 
     void LateUpdate() override;
 
@@ -26,5 +28,6 @@ public:
         v.Field("spinSpeed", spinSpeed);
         v.Field("bobHeight", bobHeight);
         v.Field("bobSpeed", bobSpeed);
+        v.Field("towardsCamera", towardsCamera);
     }
 };

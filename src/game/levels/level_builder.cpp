@@ -9,18 +9,26 @@
 #include "game/levels/kerbs.hpp"
 #include "game/levels/lanes.hpp"
 #include "game/levels/scenery.hpp"
+#include "game/levels/surroundings.hpp"
 #include "game/levels/track.hpp"
 
 namespace levels {
 
-BuiltLevel BuildLevel(const Json& description, const std::string& name) {
+BuiltLevel BuildLevel(const Json& description, const std::string& name, const Json& themes) {
     if (!description.is_object()) throw BuildError("a level description is a JSON object");
     static const std::set<std::string> known{"title",     "idea",  "width",   "sky",
                                              "fallDepth", "track", "hazards", "checkpoints",
-                                             "player",    "bots"};
+                                             "player",    "bots",  "theme"};
     for (auto it = description.begin(); it != description.end(); ++it)
         if (!known.count(it.key())) throw BuildError("unknown key \"" + it.key() + "\"");
-    const Sky& sky = SkyNamed(Text(description, "sky", "day"));
+    Json theme = Json::object();
+    if (description.contains("theme")) {
+        const std::string named = Text(description, "theme", "");
+        if (!themes.is_object() || !themes.contains(named) || !themes[named].is_object())
+            throw BuildError("no theme \"" + named + "\" in the themes file");
+        theme = themes[named];
+    }
+    const Sky& sky = SkyNamed(Text(description, "sky", Text(theme, "sky", "day")));
     const Track track(description);
     Json objects = Json::array();
     objects.push_back(Camera());
@@ -29,6 +37,8 @@ BuiltLevel BuildLevel(const Json& description, const std::string& name) {
     objects.push_back(TrackObject(track));
     objects.push_back(Ground(track, GroundMeshPathFor(name)));
     objects.push_back(TrackEdges(name));
+    Json scenery = SurroundingsMesh(track, theme);
+    if (!scenery.is_null()) objects.push_back(Surroundings(name));
     objects.push_back(EndWall(track));
     for (Json& c : Checkpoints(description, track))
         objects.push_back(std::move(c));
@@ -56,6 +66,7 @@ BuiltLevel BuildLevel(const Json& description, const std::string& name) {
     out.groundMesh = GroundMesh(track);
     out.kerbsRed = KerbMesh(track, true);
     out.kerbsWhite = KerbMesh(track, false);
+    out.scenery = std::move(scenery);
     return out;
 }
 

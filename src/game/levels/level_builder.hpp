@@ -6,7 +6,9 @@
 // would make from the pieces; both are plain JSON, written with rounded numbers so that a
 // rebuild of an unchanged description gives the same bytes.
 //
-// The world around it (sky, fog, the sea below) is one of a few looks, "sky": "day" unless told.
+// The world around it (sky, fog, the sea below) is one of a few looks, "sky": "day" unless told;
+// a "theme" names one of the themes (assets/levels/themes.json): its sky, unless the description
+// names one, and what stands beside the track.
 //
 //   {"title": "First Flick", "width": 6, "sky": "evening",
 //    "track": [{"straight": 20}, {"ramp": 4, "rise": 1}, {"gap": 3}, {"straight": 16}],
@@ -37,16 +39,21 @@ struct BuiltLevel {
     Json groundMesh;
     // The red and the white stripes of the kerbs along the track's edges, painted on its top.
     Json kerbsRed, kerbsWhite;
+    // What the theme puts beside the track; null without.
+    Json scenery;
 };
 
 // `name` is the level's file stem ("level_01"); the scene refers to its ground mesh as
 // "assets/meshes/levels/<name>_ground.json".
-BuiltLevel BuildLevel(const Json& description, const std::string& name);
+// `themes` is the themes file's object; a theme it does not hold is a BuildError.
+BuiltLevel BuildLevel(const Json& description, const std::string& name,
+                      const Json& themes = Json::object());
 
 // Where the built files of a description live, relative to the assets folder.
 std::string ScenePathFor(const std::string& name);
 std::string GroundMeshPathFor(const std::string& name);
 std::string KerbMeshPathFor(const std::string& name, bool red);
+std::string SceneryMeshPathFor(const std::string& name);
 
 // The text a built file is written as (one-space indent, trailing newline).
 std::string Serialise(const Json& json);

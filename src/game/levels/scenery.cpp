@@ -61,10 +61,21 @@ const Sky& SkyNamed(const std::string& name) {
          {0.2, 0.52, 0.64},
          70,
          260},
+        {"dusk",
+         {1.0, 0.72, 0.62},
+         0.8,
+         {0.46, 0.42, 0.6},
+         {0.4, 0.3, 0.34},
+         {0.2, 0.2, 0.48},
+         {0.94, 0.6, 0.66},
+         {0.3, 0.42, 0.62},
+         {0.14, 0.22, 0.42},
+         55,
+         230},
     };
     for (const Sky& sky : skies)
         if (name == sky.name) return sky;
-    throw BuildError("\"sky\" is day, evening or dawn, not \"" + name + "\"");
+    throw BuildError("\"sky\" is day, evening, dawn or dusk, not \"" + name + "\"");
 }
 
 Json Light(const Sky& sky) {

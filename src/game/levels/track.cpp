@@ -44,7 +44,13 @@ void Track::Lay(const Json& track) {
             pad.position = at + dvec3(0, -kThickness / 2 - kPadSink, 0);
             pad.euler = {0, heading + angle / 2, 0};
             pad.scale = {w, kThickness / 2, w};
-            pieces_.push_back(pad);
+            // Only between two stretches of ground: beside a gap or a platform there is no
+            // corner to round, and the disc would stick out over the gap.
+            const bool after = !segments_.empty() && segments_.back().solid;
+            const bool before =
+                i + 1 < track.size() && track[i + 1].is_object() &&
+                (track[i + 1].contains("straight") || track[i + 1].contains("ramp"));
+            if (after && before) pieces_.push_back(pad);
             heading += angle;
             turns_.push_back({at, angle});
             continue;

@@ -21,6 +21,10 @@ std::string KerbMeshPathFor(const std::string& name, bool red) {
     return "meshes/levels/" + name + (red ? "_kerbs_red.json" : "_kerbs_white.json");
 }
 
+std::string SceneryMeshPathFor(const std::string& name) {
+    return "meshes/levels/" + name + "_scenery.json";
+}
+
 std::string Serialise(const Json& json) {
     return json.dump(1) + "\n";
 }
@@ -55,6 +59,15 @@ std::vector<BuiltFile> BuildAll(const std::filesystem::path& assets) {
             sources.push_back(it->path());
     }
     std::sort(sources.begin(), sources.end());
+    Json themes = Json::object();
+    const std::filesystem::path themesFile = assets / "levels" / "themes.json";
+    if (std::filesystem::exists(themesFile, ec)) {
+        try {
+            themes = Json::parse(ReadText(themesFile, kMaxDescriptionBytes));
+        } catch (const Json::exception& e) {
+            throw BuildError(std::string("levels/themes.json: not JSON: ") + e.what());
+        }
+    }
     // The pieces' meshes belong to the levels: an assets folder without levels needs none.
     if (!sources.empty())
         for (const auto& [path, mesh] : PieceMeshes())
@@ -69,11 +82,13 @@ std::vector<BuiltFile> BuildAll(const std::filesystem::path& assets) {
             throw BuildError(where + ": not JSON: " + e.what());
         }
         try {
-            BuiltLevel level = BuildLevel(description, name);
+            BuiltLevel level = BuildLevel(description, name, themes);
             out.push_back({ScenePathFor(name), Serialise(level.scene)});
             out.push_back({GroundMeshPathFor(name), Serialise(level.groundMesh)});
             out.push_back({KerbMeshPathFor(name, true), Serialise(level.kerbsRed)});
             out.push_back({KerbMeshPathFor(name, false), Serialise(level.kerbsWhite)});
+            if (!level.scenery.is_null())
+                out.push_back({SceneryMeshPathFor(name), Serialise(level.scenery)});
         } catch (const BuildError& e) {
             throw BuildError(where + ": " + e.what());
         }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/physics/register_physics_types.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/render/particle_system.hpp"
 #include "engine/render/register_render_types.hpp"
 #include "engine/render/trail_renderer.hpp"
@@ -286,6 +290,42 @@ TEST_F(VisualsTest, LandingTwiceWithATakeOffBetweenLeavesOneTrailAttachedAndOneF
         EXPECT_EQ(trail.get(), nullptr);
     for (const auto& anchor : visuals->trails)
         EXPECT_EQ(anchor->childCount(), 1u) << "the attached trail stays";
+}
+
+// Marks and dust only where a wheel is over still ground: not from a wheel out past the edge
+// over the sea, and not on a moving platform, which would carry the ground from under them.
+TEST_F(VisualsTest, AWheelLaysNoMarkOverTheSeaNorOnAMovingPlatform) {
+    struct Case {
+        const char* what;
+        bool platform;
+        std::vector<size_t> marking;  // the anchors that lay a mark
+        bool dust;
+    };
+    const Case cases[] = {{"the right wheel past the edge", false, {0}, true},
+                          {"on a moving platform", true, {}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeWorld(1.0 / 60.0);
+        world->AddSystem(std::make_unique<engine::PhysicsWorld>(*world));
+        constexpr int kGround = 8;
+        visuals->groundMask.value = 1u << kGround;
+        // Under the car and its left wheel (z -2.6); the right one (z -3.4) is out past its side.
+        engine::GameObject* ground = world->CreateGameObject("ground");
+        ground->SetLayer(kGround);
+        ground->transform().SetPosition({5, 0.25f, -1.6f});
+        ground->AddComponent<engine::BoxCollider>()->SetSize({10, 0.5f, 3.2f});
+        if (c.platform) ground->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        body->SetActive(true);
+        Frames(1);
+        visuals->GorundStateChanged(true);
+        Frames(2);
+        for (size_t i = 0; i < visuals->trails.size(); ++i) {
+            const bool marks = std::find(c.marking.begin(), c.marking.end(), i) != c.marking.end();
+            EXPECT_EQ(visuals->trails[i]->childCount(), marks ? 1u : 0u) << "anchor " << i;
+        }
+        for (const auto& dust : visuals->dustParticles)
+            EXPECT_EQ(dust->isEmitting(), c.dust);
+    }
 }
 
 TEST_F(VisualsTest, MissingRigPartsAreSkipped) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,14 @@
 #include "engine/tween/tween_animation.hpp"
 #include "engine/ui/canvas_group.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "game/ads/ads_controller.hpp"
 #include "game/ads/register_ads_types.hpp"
 #include "game/ads/scripted_ads_back_end.hpp"
 #include "game/analytics/register_analytics_types.hpp"
 #include "game/foundation/game_actions.hpp"
 #include "game/foundation/globals.hpp"
+#include "game/localisation/register_localisation_types.hpp"
 #include "game/ui/ui_car_fill_animation.hpp"
 #include "game/ui/ui_countdown_animation.hpp"
 #include "game/ui/ui_level_completed.hpp"
@@ -179,7 +182,9 @@ const char* kCompleted = R"({"objects": [{"name": "Completed", "components": [
    "mainMenu": "scenes/menu.json", "PlaceTaken": "@place",
    "Places": ["assets/p1.json", "assets/p2.json", "assets/p3.json"]},
   {"@id": "fill", "type": "UI_CarFillAnimation", "fillImage": "@bar", "unlockedHandler": "@badge",
-   "carImages": ["@car"], "animationDelay": 0.5, "animationTime": 1.0, "scalingDuration": 0.3},
+   "carImages": ["@car"], "animationDelay": 0.5, "animationTime": 1.0, "scalingDuration": 0.3,
+   "countLabel": "@count", "languageController": "assets/languages.json",
+   "celebration": "@party", "celebrationCar": "@partyCar"},
   {"type": "TweenAnimation", "id": "show_level_completed", "animationType": "Scale",
    "target": "@panel", "endValue": [1, 1, 1], "duration": 0.2, "autoPlay": false},
   {"type": "TweenAnimation", "id": "on_skin_unlocked", "animationType": "Scale",
@@ -193,6 +198,10 @@ const char* kCompleted = R"({"objects": [{"name": "Completed", "components": [
    {"@id": "bar", "name": "Bar", "components": [{"type": "RectTransform"},
      {"type": "Image", "imageType": "Filled"}]},
    {"@id": "badge", "name": "Badge", "components": [{"type": "RectTransform"}]},
+   {"@id": "count", "name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+   {"@id": "party", "name": "Party", "active": false, "components": [{"type": "RectTransform"}],
+    "children": [{"@id": "partyCar", "name": "Party Car",
+                  "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
    {"@id": "unlockedMark", "name": "Unlocked Mark"},
    {"@id": "filledMark", "name": "Filled Mark"}]}]})";
 
@@ -201,18 +210,23 @@ protected:
     CompletedScreenTest() {
         RegisterAnalyticsTypes(registry);
         RegisterAdsTypes(registry);
+        RegisterLocalisationTypes(registry);
         registry.Register<ScriptedAdsBackEnd>("ScriptedAdsBackEnd");
         for (int i = 1; i <= 3; ++i)
             Write("p" + std::to_string(i) + ".json", R"({"type": "Sprite", "texture": "p.png"})");
         Write("icon.json", R"({"type": "Sprite", "texture": "icon.png"})");
         Write("skin.json", R"({"type": "SkinData", "id": "B", "icon": "assets/icon.json"})");
+        Write("en.ini", "[level_completed_skin_count]\ntext=NEW SKIN {0} / {1}\n");
+        Write("languages.json", R"({"type": "LanguageController",
+            "languagesData": [{"language": "English", "textAsset": "assets/en.ini"}]})");
         screen_ = Load<UI_LevelCompleted>(kCompleted);
         Globals::AdsAllowed = true;
     }
-    UI_LevelCompleted& Show(float oldFill, float newFill, int place = 1) {
+    UI_LevelCompleted& Show(float oldFill, float newFill, int place = 1, int needed = 0) {
         EXPECT_NE(screen_, nullptr);
         screen_->Initialize(
-            {oldFill, newFill, world->assets().Load<SkinData>("skin.json")},
+            {oldFill, newFill, world->assets().Load<SkinData>("skin.json"),
+             static_cast<int>(std::lround(newFill * static_cast<float>(needed))), needed},
             [this] { ++continued_; }, place);
         return *screen_;
     }
@@ -228,6 +242,33 @@ protected:
     UI_LevelCompleted* screen_ = nullptr;
     int continued_ = 0;
 };
+
+// The bar's label counts the wins towards the skin as the bar fills; the win that completes it
+// pops the celebration with the car in its new skin.
+TEST_F(CompletedScreenTest, TheBarSaysWhatItFillsAndAnUnlockShowsTheCarInItsNewSkin) {
+    struct Case {
+        float oldFill, newFill;
+        const char* before;
+        const char* after;
+        bool celebrated;
+    };
+    ASSERT_NE(screen_->fillAnimation->celebration.get(), nullptr);
+    engine::GameObject* party = &screen_->fillAnimation->celebration->gameObject();
+    const engine::ui::Text* count = world->Find("Count")->GetComponent<engine::ui::Text>();
+    for (const Case& c : {Case{0.2f, 0.4f, "NEW SKIN 1 / 5", "NEW SKIN 2 / 5", false},
+                          Case{0.8f, 1.0f, "NEW SKIN 4 / 5", "NEW SKIN 5 / 5", true}}) {
+        SCOPED_TRACE(c.after);
+        Show(c.oldFill, c.newFill, 1, 5);
+        EXPECT_EQ(count->text, c.before);
+        Frames(120);
+        EXPECT_EQ(count->text, c.after);
+        EXPECT_EQ(party->activeSelf(), c.celebrated);
+    }
+    EXPECT_EQ(screen_->fillAnimation->celebrationCar->sprite,
+              world->assets().Load<SkinData>("skin.json")->Icon());
+    Frames(60);
+    EXPECT_FLOAT_EQ(party->transform().localScale().x, 1.0f);
+}
 
 TEST_F(CompletedScreenTest, TheScreenComesInFromHiddenAndShowsTheSkinsIcon) {
     EXPECT_EQ(Scale("Panel"), 0.0f) << "hidden until the entrance";

@@ -1,6 +1,7 @@
-// What every lit surface shares: the sun's shadow from the depth map (one filtered look-up that
-// compares four texels: soft edges at a phone's cost), faded out towards the map's edge, and
-// distance fog into the horizon. Included by the shaders that light.
+// What every lit surface shares: the sun's shadow from the depth map (four filtered look-ups on
+// a rotated grid, each comparing four texels: an edge softened over a few texels, without the
+// stair steps a single look-up leaves along a slanted edge, at four fetches), faded out towards
+// the map's edge, and distance fog into the horizon. Included by the shaders that light.
 #ifdef SHADOWED
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_depthBias;
@@ -8,7 +9,11 @@ float SunShadow(vec3 p) {
     vec2 edge = min(p.xy, 1.0 - p.xy);
     if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) return 1.0;
     p.z -= u_depthBias;
-    float s = texture(u_shadowMap, p);
+    vec2 texel = 1.0 / vec2(textureSize(u_shadowMap, 0));
+    float s = 0.25 * (texture(u_shadowMap, vec3(p.xy + vec2(-0.6, -1.4) * texel, p.z)) +
+                      texture(u_shadowMap, vec3(p.xy + vec2(1.4, -0.6) * texel, p.z)) +
+                      texture(u_shadowMap, vec3(p.xy + vec2(-1.4, 0.6) * texel, p.z)) +
+                      texture(u_shadowMap, vec3(p.xy + vec2(0.6, 1.4) * texel, p.z)));
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     return mix(1.0, s, fade);
 }
