@@ -35,6 +35,20 @@ struct Approach {
     float strength;
 };
 
+// A straight 40 long, its top at y 0, as the level builder places one, and the shipped bumper
+// standing on it.
+void LayRoadWithBumper(engine::World& world) {
+    engine::GameObject* road = world.CreateGameObject("Road");
+    road->SetLayer(world.project().LayerIndex("Ground"));
+    road->transform().SetPosition({0, -0.25f, 10});
+    road->transform().SetLocalScale({kRoadWidth, 0.5f, 40});
+    road->AddComponent<engine::MeshCollider>()->SetSharedMesh(
+        world.assets().Load<engine::Mesh>("meshes/track_box.json"));
+    auto bumper = world.assets().Load<engine::Prefab>("prefabs/hazards/impact_bumper.json");
+    ASSERT_NE(world.Instantiate(*bumper, Vector3(0, 0.5f, kBumperAt), engine::kQuaternionIdentity),
+              nullptr);
+}
+
 class BumperGroundTest : public ::testing::TestWithParam<Approach> {
 protected:
     BumperGroundTest() {
@@ -50,16 +64,7 @@ TEST_P(BumperGroundTest, TheCarStaysOnTopOfTheRoad) {
     const Approach& a = GetParam();
     engine::World world(registry_, project_, engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
-    // A straight 40 long, its top at y 0, as the level builder places one.
-    engine::GameObject* road = world.CreateGameObject("Road");
-    road->SetLayer(world.project().LayerIndex("Ground"));
-    road->transform().SetPosition({0, -0.25f, 10});
-    road->transform().SetLocalScale({kRoadWidth, 0.5f, 40});
-    road->AddComponent<engine::MeshCollider>()->SetSharedMesh(
-        world.assets().Load<engine::Mesh>("meshes/track_box.json"));
-    auto bumper = world.assets().Load<engine::Prefab>("prefabs/hazards/impact_bumper.json");
-    ASSERT_NE(world.Instantiate(*bumper, Vector3(0, 0.5f, kBumperAt), engine::kQuaternionIdentity),
-              nullptr);
+    ASSERT_NO_FATAL_FAILURE(LayRoadWithBumper(world));
 
     auto prefab = world.assets().Load<engine::Prefab>(a.car);
     const float carHalfLength = 0.75f;
@@ -102,14 +107,7 @@ TEST(BumperRestTest, ACarRestingTiltedOnABumperCanBeFlicked) {
                         engine::Project::Load(std::string(SPRINGSHOT_ASSETS) + "/project.json"),
                         engine::WorldOptions{.assetsRoot = SPRINGSHOT_ASSETS});
     world.AddSystem(std::make_unique<engine::PhysicsWorld>(world));
-    engine::GameObject* road = world.CreateGameObject("Road");
-    road->SetLayer(world.project().LayerIndex("Ground"));
-    road->transform().SetPosition({0, -0.25f, 10});
-    road->transform().SetLocalScale({kRoadWidth, 0.5f, 40});
-    road->AddComponent<engine::MeshCollider>()->SetSharedMesh(
-        world.assets().Load<engine::Mesh>("meshes/track_box.json"));
-    auto bumper = world.assets().Load<engine::Prefab>("prefabs/hazards/impact_bumper.json");
-    world.Instantiate(*bumper, Vector3(0, 0.5f, kBumperAt), engine::kQuaternionIdentity);
+    ASSERT_NO_FATAL_FAILURE(LayRoadWithBumper(world));
     // Dropped with its nose over the bumper and its middle short of it.
     auto prefab = world.assets().Load<engine::Prefab>("prefabs/car_player.json");
     engine::GameObject* object =
