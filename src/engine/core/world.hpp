@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -325,7 +326,14 @@ const std::vector<void*>& World::Lookup(bool includeInactive) const {
     TypeLookup& lookup = lookups_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
     if (lookup.fresh) return lookup.found;
     lookup.fresh = true;
-    lookup.matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    lookup.matches = []([[maybe_unused]] const Component& c) {
+        // Every component is a Component: no cast to ask (and GCC warns at one that cannot fail).
+        if constexpr (std::is_base_of_v<T, Component>) {
+            return true;
+        } else {
+            return dynamic_cast<const T*>(&c) != nullptr;
+        }
+    };
     lookup.found.clear();
     VisitObjects(includeInactive, [&](GameObject& o) {
         for (size_t i = 0; i < o.componentCount(); ++i) {
