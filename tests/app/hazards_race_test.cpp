@@ -22,7 +22,9 @@ namespace {
 class HazardsRaceTest : public ::testing::TestWithParam<unsigned> {
 protected:
     HazardsRaceTest() {
-        engine::Random::InitState(static_cast<int>(GetParam()));
+        // Fixed as --seed fixes it: the global settings would otherwise seed from the clock, and
+        // the race would be a different one every run.
+        engine::Random::FixSeed(GetParam());
         app_.input().AddSource(std::make_unique<app::Autopilot>());
         GameActions::OnFinishEnter.Register(this, this, [this](CarController& car) {
             const ICarInput* in = car.input.get();
