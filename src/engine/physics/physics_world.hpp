@@ -150,7 +150,6 @@ private:
     bool queriesHitTriggers_ = true;
     bool autoSyncTransforms_ = false;
     bool structureDirty_ = false;
-    bool delivering_ = false;
 
     std::unique_ptr<btCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
