@@ -9,6 +9,9 @@ endif()
 
 # Threads where the browser gives them: every library and the game share -pthread.
 add_compile_options(-pthread -fexceptions)
+# This compiler's coroutines are the experimental ones (src/platform/web/include/coroutine);
+# that a later compiler drops them is no warning for this build.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-pthread -fexceptions)
 
 set(host_include ${CMAKE_BINARY_DIR}/host-include)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/autopilot_finger.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
@@ -183,7 +184,10 @@ bool Autopilot::ContinueFromResult(engine::World& world) {
         resultFor_ = 0.0f;
         return false;
     }
-    if (settings_.stayOnResult) return true;
+    if (settings_.stayOnResult) {
+        handedOver_ = true;
+        return true;
+    }
     if (resultFor_ == 0.0f) nextPress_ = settings_.resultSettle;
     resultFor_ += static_cast<float>(world.time().unscaledDeltaTime);
     if (resultFor_ < nextPress_) return true;
@@ -256,11 +260,12 @@ void Autopilot::Poll(engine::Input& input, engine::World& world) {
     const auto realDelta = static_cast<float>(now - lastRealTime_);
     lastRealTime_ = now;
     if (!planned_.empty()) {
-        input.Enqueue(planned_.front());
+        PressAutopilotFinger(input, planned_.front());
         planned_.pop_front();
         return;
     }
     if (CloseAdvert(world, realDelta)) return;
+    if (handedOver_) return;
     if (PlayFromMenu(world)) return;
     if (ContinueFromResult(world)) return;
     if (DismissTutorial(world)) return;

@@ -1,15 +1,15 @@
 #pragma once
 // `--autoplay`: drives the player's car by making the drags a person would, through the same
-// input path as the mouse. Whenever the car may be flicked it picks the furthest point of its
-// path within reach ahead of it (the player's spawn point's path, else the path nearest to the
-// car), and drags back from the middle of the screen far enough to carry the car there. On the
-// main menu it taps the play button, as a person would, once the menu has settled (and again
-// now and then, should a fade have swallowed the tap); at a level's start it taps the tutorial
-// away once it has been read, and waits out the countdown; under a full-screen advert it does
-// nothing but press the close button once that is there, where adverts wait for a person (a
-// window). As a
-// person would, it only aims where there is ground all the way: before a gap it waits for a
-// moving platform to bridge it, and rides the platform until the far side is in reach.
+// input path as a person's presses (in the browser, the page's touches: autopilot_finger.hpp).
+// Whenever the car may be flicked it picks the furthest point of its path within reach ahead of it
+// (the player's spawn point's path, else the path nearest to the car), and drags back from the
+// middle of the screen far enough to carry the car there. On the main menu it taps the play button,
+// as a person would, once the menu has settled (and again now and then, should a fade have
+// swallowed the tap); at a level's start it taps the tutorial away once it has been read, and waits
+// out the countdown; under a full-screen advert it does nothing but press the close button once
+// that is there, where adverts wait for a person (a window). As a person would, it only aims where
+// there is ground all the way: before a gap it waits for a moving platform to bridge it, and rides
+// the platform until the far side is in reach.
 //
 // It plays like a person rather than a machine: it reacts a moment after the car can be flicked
 // again, takes its time over the drag, and misses the aim by a little in heading and strength.
@@ -87,7 +87,8 @@ public:
         float tutorialSettle = 0.6f;
         // Seconds from an advert's close button showing to the tap on it.
         float advertClose = 0.8f;
-        // Never press next level: the race is watched to its end.
+        // Never press next level: the race is watched to its end, and from the completed screen
+        // on the menus are left to the person (the autopilot only closes adverts).
         bool stayOnResult = false;
 
         float Scaled(float poor, float good) const;
@@ -129,6 +130,7 @@ private:
     float swerve_ = 0.0f;             // the side it slides off a hazard to: -1, +1, 0 for none
     engine::Ref<CarController> car_;  // the car driven last; another one is a fresh start
     bool firstCar_ = true;
+    bool handedOver_ = false;  // stayed on a completed screen: the person plays on
     int menuFrames_ = 0;
     float resultFor_ = 0.0f;     // seconds the completed screen has been up
     float nextPress_ = 0.0f;     // when to press next level

@@ -46,7 +46,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "How well the autopilot plays, 0 (poorly) to 1 (well); default 0.5")
         ->check(CLI::Range(0.0f, 1.0f));
     cli.add_flag("--autoplay-stay", o.autoplayStay,
-                 "With --autoplay: stay on the level-completed screen and watch the race end");
+                 "With --autoplay: stay on the level-completed screen and watch the race end; "
+                 "the menus from there on are the person's");
     int levels = 0;
     auto* levelsOption = cli.add_option(
         "--levels", levels,

@@ -1,6 +1,7 @@
 // The shipped main menu and garage as a player meets them: the autopilot's tap on play opens
-// the level reached, the garage's back button and the back key lead to the menu, the display
-// car wears the equipped skin, and a tap on an owned tile equips it.
+// the level reached (but not once it has stayed on a completed screen), the garage's back button
+// and the back key lead to the menu, the display car wears the equipped skin, and a tap on an owned
+// tile equips it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "app/autopilot.hpp"
 #include "app_world.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/prefab.hpp"
 #include "engine/core/world.hpp"
 #include "engine/device/screen.hpp"
 #include "engine/input/input.hpp"
@@ -73,6 +75,21 @@ TEST_F(MenuScenesTest, TheAutopilotTapsPlayAndTheLevelReachedOpens) {
     EXPECT_EQ(Scene(), "scenes/MainMenu.json") << "the menu settles first";
     Frames(40);
     EXPECT_EQ(Scene(), "scenes/levels/level_01.json");
+}
+
+// Staying on a completed screen hands the game to the person: the menu reached from there is
+// theirs, and the autopilot taps no play on it.
+TEST_F(MenuScenesTest, TheAutopilotThatStayedOnACompletedScreenLeavesTheMenuAlone) {
+    app::Autopilot::Settings stay;
+    stay.stayOnResult = true;
+    input_->AddSource(std::make_unique<app::Autopilot>(stay));
+    ASSERT_TRUE(world_->LoadScene("scenes/MainMenu.json").ok());
+    auto completed = world_->assets().Load<engine::Prefab>("prefabs/ui/level_completed.json");
+    ASSERT_NE(world_->Instantiate(*completed), nullptr);
+    Frames(2);
+    ASSERT_TRUE(world_->LoadScene("scenes/MainMenu.json").ok());
+    Frames(stay.menuSettleFrames + stay.menuRetryFrames + 10);
+    EXPECT_EQ(Scene(), "scenes/MainMenu.json");
 }
 
 TEST_F(MenuScenesTest, GarageAndBackLeadBetweenTheMenuAndTheGarage) {

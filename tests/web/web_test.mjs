@@ -1,5 +1,6 @@
 // The game's page in headless Chromium: boots, wins level 1 with the autopilot, keeps its
-// progress through a reload, draws a scene, and logs no error. Needs build-web/ (scripts/build
+// progress through a reload, is tapped through the result screen to the menu and the garage
+// with a finger, draws a scene, and logs no error. Needs build-web/ (scripts/build
 // --web) and a Chromium: $CHROMIUM, else chromium on the PATH.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -106,6 +107,83 @@ test("the page boots, wins level 1 and keeps its progress through a reload", asy
   const second = await raceOneLevel(again, 8);
   assert.equal(second.level, 2, JSON.stringify(second));
   await again.close();
+});
+
+// The game's events (?trace=1) as the page logs them, with a wait for the first one, from a
+// given line on, that a test asks for.
+function followTrace(page) {
+  const events = [];
+  const waiters = [];
+  page.on("console", (message) => {
+    const text = message.text();
+    if (message.type() === "error") consoleErrors.push(text);
+    if (!text.startsWith("{\"frame\"")) return;
+    events.push(JSON.parse(text));
+    for (const w of waiters.splice(0)) w();
+  });
+  page.on("pageerror", (error) => consoleErrors.push(String(error)));
+  // Resolves with the index of the first event from `from` on that `wanted` accepts; fails
+  // after `timeout` ms. `whileWaiting` runs once at the start and again after every event
+  // that is not the one wanted, until it is there.
+  async function waitFor(what, wanted, { from = 0, timeout = levelTimeout, whileWaiting } = {}) {
+    const deadline = Date.now() + timeout;
+    for (let seen = from; ; ) {
+      for (; seen < events.length; ++seen) if (wanted(events[seen])) return seen;
+      const left = deadline - Date.now();
+      if (left <= 0) throw new Error(`no ${what} in time; the last events: ` +
+        JSON.stringify(events.slice(-5)));
+      const next = new Promise((done) => waiters.push(done));
+      if (whileWaiting) await whileWaiting();
+      let timer;
+      await Promise.race([next, new Promise((done) => { timer = setTimeout(done, Math.min(left, 1500)); })]);
+      clearTimeout(timer);
+    }
+  }
+  return { events, waitFor };
+}
+
+// A finger's tap on the page at CSS pixels (x, y): down, held over two of the page's frames, up.
+async function tap(page, x, y) {
+  await page.touchscreen.touchStart(x, y);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.touchscreen.touchEnd();
+}
+
+// Where the buttons are on a 540x960 page: the screens are laid out for 1080x1920 and drawn at
+// half that. The result screen's menu button sits at 5% up its 1500-high panel; the menu's
+// garage button 950 up from the foot; the garage's tiles in rows of five from 24 under the top of
+// its panel (656 to 1108 up), the second tile the blue default skin, owned from the start.
+const menuButton = [270, 817];
+const garageButton = [270, 440];
+const blueSkinTile = [166, 467];
+
+test("a finger taps through the result screen to the menu and the garage and equips a skin", async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true });
+  const trace = followTrace(page);
+  await page.goto(`${url}?autoplay=1&stay=1&trace=1&seed=7&scene=levels/level_01&log=warning`);
+  const won = await trace.waitFor("win of the player's car",
+    (e) => e.event === "OnFinishEnter" && e.car && !e.car.bot);
+  // Tapped again until it is taken: the result screen comes up a moment after the finish, and
+  // its buttons take taps once it has settled. No tap lands while an advert covers it.
+  const advertUp = () => {
+    const ads = trace.events.filter((e) => e.event === "AdShown" || e.event === "AdClosed");
+    return ads.length > 0 && ads[ads.length - 1].event === "AdShown";
+  };
+  const tapping = (at) => async () => { if (!advertUp()) await tap(page, ...at); };
+  const menu = await trace.waitFor("main menu",
+    (e) => e.event === "SceneLoaded" && e.scene === "scenes/MainMenu.json",
+    { from: won, whileWaiting: tapping(menuButton) });
+  const garage = await trace.waitFor("garage",
+    (e) => e.event === "SceneLoaded" && e.scene === "scenes/Garage.json",
+    { from: menu, whileWaiting: tapping(garageButton) });
+  await trace.waitFor("blue skin equipped",
+    (e) => e.event === "OnSkinEquiped" && e.skin === "classic_blue",
+    { from: garage, whileWaiting: tapping(blueSkinTile) });
+  // The autopilot left the menu to the finger: no level started after the first.
+  const levels = trace.events.filter((e) => e.event === "SceneLoaded" && e.scene.startsWith("scenes/levels/"));
+  assert.equal(levels.length, 1, JSON.stringify(levels));
+  await page.close();
 });
 
 test("a race draws a scene, not one colour", async () => {

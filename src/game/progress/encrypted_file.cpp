@@ -40,11 +40,13 @@ std::string EncryptedFile::ReadFile(const ProgressSettings& settings, const std:
 }
 
 void EncryptedFile::WriteFile(const ProgressSettings& settings, const std::string& fileName,
-                              const std::string& content) {
+                              const std::string& content, SaveFile::Lasts lasts) {
     const std::filesystem::path path = GetPath(settings, fileName);
     SaveFile::WriteAtomically(
-        path, DES::EncryptToBase64(content, ProgressSettings::RequireKey(settings.encryptedFileKey,
-                                                                         fileName.c_str())));
+        path,
+        DES::EncryptToBase64(
+            content, ProgressSettings::RequireKey(settings.encryptedFileKey, fileName.c_str())),
+        std::move(lasts));
 }
 
 bool EncryptedFile::FileExists(const std::string& fileName) {
@@ -59,6 +61,7 @@ std::string EncryptedFile::ReadFile(const std::string& fileName, size_t maxBytes
     return ReadFile(ProgressSettings::Current(), fileName, maxBytes);
 }
 
-void EncryptedFile::WriteFile(const std::string& fileName, const std::string& content) {
-    WriteFile(ProgressSettings::Current(), fileName, content);
+void EncryptedFile::WriteFile(const std::string& fileName, const std::string& content,
+                              SaveFile::Lasts lasts) {
+    WriteFile(ProgressSettings::Current(), fileName, content, std::move(lasts));
 }

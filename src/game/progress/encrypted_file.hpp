@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/progress/progress_settings.hpp"
+#include "game/progress/save_file.hpp"
 
 class EncryptedFile {
 public:
@@ -26,16 +27,17 @@ public:
     static std::string ReadFile(const std::string& fileName);
     // The same for a file of at most `maxBytes`: a larger one throws std::system_error.
     static std::string ReadFile(const std::string& fileName, size_t maxBytes);
-    // Replaces the whole file in one step (see save_file.hpp). Throws std::system_error, or
-    // std::runtime_error when no storage folder or key is set.
-    static void WriteFile(const std::string& fileName, const std::string& content);
+    // Replaces the whole file in one step (see save_file.hpp), telling `lasts` once it lasts.
+    // Throws std::system_error, or std::runtime_error when no storage folder or key is set.
+    static void WriteFile(const std::string& fileName, const std::string& content,
+                          SaveFile::Lasts lasts = {});
 
     static bool FileExists(const ProgressSettings& settings, const std::string& fileName);
     static std::string ReadFile(const ProgressSettings& settings, const std::string& fileName);
     static std::string ReadFile(const ProgressSettings& settings, const std::string& fileName,
                                 size_t maxBytes);
     static void WriteFile(const ProgressSettings& settings, const std::string& fileName,
-                          const std::string& content);
+                          const std::string& content, SaveFile::Lasts lasts = {});
     // Where the file lies: the storage folder, DEEP_PATH and the name, empty parts skipped.
     // Throws std::runtime_error when no storage folder is set.
     static std::filesystem::path GetPath(const ProgressSettings& settings,

@@ -123,7 +123,8 @@ std::string SaveFile::ReadAll(const std::filesystem::path& path, size_t maxBytes
     }
 }
 
-void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_view content) {
+void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_view content,
+                               Lasts lasts) {
     const std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) {
         std::error_code ec;
@@ -142,7 +143,12 @@ void SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_vi
         ::unlink(tmp.c_str());
         throw;
     }
-    SyncSaveFolder(folder);
+    if (!lasts) return SyncSaveFolder(folder);
+    SyncSaveFolder(folder, [path, lasts = std::move(lasts)](std::error_code error) {
+        if (!error) return lasts(nullptr);
+        const std::system_error failure(error, "cannot write " + path.string());
+        lasts(&failure);
+    });
 }
 
 std::filesystem::path SaveFile::KeepDamaged(const std::filesystem::path& path) {

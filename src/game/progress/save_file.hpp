@@ -7,19 +7,28 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 class SaveFile {
 public:
+    // Told once a write lasts (nullptr), or with the error that kept it from lasting where the
+    // platform keeps the folder elsewhere and refused it (the browser's storage): that error
+    // reads as a full disk's. At once on the desktop, on the web when the browser answers.
+    using Lasts = std::function<void(const std::system_error* failure)>;
+
     // The whole file as bytes, when it is a regular file within the size limit; throws
     // std::system_error naming the file.
     static std::string ReadAll(const std::filesystem::path& path);
     static std::string ReadAll(const std::filesystem::path& path, size_t maxBytes);
     // Replaces (or creates) the file with `content` in one step; creates a missing folder.
-    // Throws std::system_error naming the file; the old file is then untouched.
-    static void WriteAtomically(const std::filesystem::path& path, std::string_view content);
+    // Throws std::system_error naming the file; the old file is then untouched, and `lasts` is
+    // not told.
+    static void WriteAtomically(const std::filesystem::path& path, std::string_view content,
+                                Lasts lasts = {});
     // Moves the file (whatever it is: too large, a folder, a link) to "<name>.damaged" beside it,
     // or, when that holds other bytes already, to the first free "<name>.damaged.N"; over a
     // kept file of the same bytes, which is then not kept twice. Returns the new path; throws

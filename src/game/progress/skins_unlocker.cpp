@@ -85,10 +85,17 @@ void SkinsUnlocker::InitializeUnlockSkins() {
 }
 
 void SkinsUnlocker::SaveProgress() {
-    try {
-        EncryptedFile::WriteFile(FILE_NAME, RecordJson::Write(*unlockData_));
-    } catch (const std::exception& e) {
+    auto failed = [](const std::exception& e) {
         engine::log::Error("Skin progress: cannot save {}: {}", FILE_NAME, e.what());
+    };
+    try {
+        // Where the storage answers later (the browser's), its refusal is reported the same way.
+        EncryptedFile::WriteFile(FILE_NAME, RecordJson::Write(*unlockData_),
+                                 [failed](const std::system_error* failure) {
+                                     if (failure) failed(*failure);
+                                 });
+    } catch (const std::exception& e) {
+        failed(e);
     }
 }
 

@@ -80,22 +80,32 @@ void UserPreferences::Load() {
     }
 }
 
-bool UserPreferences::Save() {
-    return SaveLocal();
+bool UserPreferences::Save(Saved saved) {
+    return SaveLocal(std::move(saved));
 }
 
-bool UserPreferences::SaveLocal() {
+bool UserPreferences::SaveLocal(Saved saved) {
     const std::filesystem::path folder = ProgressSettings::Of(world()).persistentDataPath;
     if (folder.empty()) {
         engine::log::Error("User Preferences: no storage folder is set, so nothing is saved");
+        if (saved) saved(false);
         return false;
     }
     const std::filesystem::path path = FilePath(folder);
+    // One error, the same one, whether the write fails at once or the storage refuses it later.
+    auto failed = [path](const std::exception& e) {
+        engine::log::Error("User Preferences: cannot save {}: {}", path.string(), e.what());
+    };
     try {
-        SaveFile::WriteAtomically(path, Encode(playerData, DESKey()));
+        SaveFile::WriteAtomically(path, Encode(playerData, DESKey()),
+                                  [failed, saved](const std::system_error* failure) {
+                                      if (failure) failed(*failure);
+                                      if (saved) saved(!failure);
+                                  });
         return true;
     } catch (const std::exception& e) {
-        engine::log::Error("User Preferences: cannot save {}: {}", path.string(), e.what());
+        failed(e);
+        if (saved) saved(false);
         return false;
     }
 }

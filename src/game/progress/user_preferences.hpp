@@ -7,6 +7,7 @@
 //   UserPreferences::instance()->Save();
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "game/foundation/singleton.hpp"
@@ -31,9 +32,14 @@ public:
     // keeps the record as it was and is moved aside (see SaveFile::KeepDamaged), so that the
     // next save does not destroy it.
     void Load();
+    // Told once a save lasts (true), or that it does not (false, the error logged).
+    using Saved = std::function<void(bool lasts)>;
+
     // Writes the whole record. False when it could not be written (the error is logged); the
-    // record in memory stays as it is.
-    bool Save();
+    // record in memory stays as it is. `saved`, when given, is told once: at once on the
+    // desktop, and where the storage answers later (the browser's) only when it has answered,
+    // its refusal logged as a full disk is.
+    bool Save(Saved saved = {});
     // Back to a default record, written at once.
     bool Clear();
     // The record's file under `storageFolder`.
@@ -49,7 +55,7 @@ public:
     }
 
 protected:
-    bool SaveLocal();
+    bool SaveLocal(Saved saved = {});
 
 private:
     // The default skins of the game's library (SkinsLibrary::kPath) owned, and one worn.
