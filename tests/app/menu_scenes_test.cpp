@@ -83,7 +83,8 @@ TEST_F(MenuScenesTest, TheAutopilotThatStayedOnACompletedScreenLeavesTheMenuAlon
     app::Autopilot::Settings stay;
     stay.stayOnResult = true;
     input_->AddSource(std::make_unique<app::Autopilot>(stay));
-    ASSERT_TRUE(world_->LoadScene("scenes/MainMenu.json").ok());
+    // A completed screen up over a scene with no menu, as over a level won.
+    ASSERT_TRUE(world_->LoadScene("scenes/Garage.json").ok());
     auto completed = world_->assets().Load<engine::Prefab>("prefabs/ui/level_completed.json");
     ASSERT_NE(world_->Instantiate(*completed), nullptr);
     Frames(2);

@@ -57,6 +57,9 @@ before(async () => {
     "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--no-first-run", "--disable-quic", "--window-size=540,960",
+    // Sound may start without a gesture: the autopilot's touches are no person's gesture, and
+    // the resume of the sound they ask for would wait until the page closes, then fail there.
+    "--autoplay-policy=no-user-gesture-required",
   ];
   // Chromium will not start as root with its sandbox on; users are not root.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
