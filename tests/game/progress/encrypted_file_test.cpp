@@ -240,36 +240,50 @@ TEST_F(EncryptedFileTest, DamagedFilesAreMovedAsideAndEachDistinctOneKeptOnce) {
 
 // What cannot be read cannot be copied either: a file over the size limit, a folder or a FIFO
 // is moved aside whole, and the next save does not replace it.
-TEST_F(EncryptedFileTest, AnUnreadableSaveOfAnyKindIsMovedAsideWhole) {
+struct UnreadableSave {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    std::function<bool(const std::filesystem::path&)> kept;
+};
+
+void ExpectMovedAsideWhole(const std::filesystem::path& data, const UnreadableSave& c) {
     const auto file = data / "su.dat";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    c.make(file);
+    EXPECT_THROW(EncryptedFile::ReadFile("su.dat"), std::system_error) << c.what;
+    EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged") << c.what;
+    EncryptedFile::WriteFile("su.dat", "fresh");
+    EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "fresh") << c.what;
+    EXPECT_TRUE(c.kept(data / "su.dat.damaged")) << c.what;
+}
+
+TEST_F(EncryptedFileTest, AnUnreadableSaveOfAnyKindIsMovedAsideWhole) {
     const std::string huge(17u << 20, 'x');
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-        std::function<bool(const std::filesystem::path&)> kept;
-    };
-    const Case cases[] = {
-        {"oversized", [&] { WriteText(file, huge); },
+    const UnreadableSave cases[] = {
+        {"oversized", [&](const std::filesystem::path& file) { WriteText(file, huge); },
          [&](const std::filesystem::path& p) {
              return std::filesystem::file_size(p) == huge.size();
          }},
-        {"folder", [&] { std::filesystem::create_directories(file / "inside"); },
+        {"folder",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_directories(file / "inside");
+         },
          [](const std::filesystem::path& p) {
              return std::filesystem::is_directory(p / "inside");
          }},
-        {"fifo", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
-         [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
     };
-    for (const Case& c : cases) {
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        c.make();
-        EXPECT_THROW(EncryptedFile::ReadFile("su.dat"), std::system_error) << c.what;
-        EXPECT_EQ(SaveFile::KeepDamaged(file), data / "su.dat.damaged") << c.what;
-        EncryptedFile::WriteFile("su.dat", "fresh");
-        EXPECT_EQ(EncryptedFile::ReadFile("su.dat"), "fresh") << c.what;
-        EXPECT_TRUE(c.kept(data / "su.dat.damaged")) << c.what;
-    }
+    for (const UnreadableSave& c : cases)
+        ExpectMovedAsideWhole(data, c);
+}
+
+// A case of its own: the page's storage holds no special files (the web suites leave it out).
+TEST_F(EncryptedFileTest, AnUnreadableFifoSaveIsMovedAsideWhole) {
+    ExpectMovedAsideWhole(
+        data,
+        {"fifo",
+         [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }});
 }
 
 }  // namespace
