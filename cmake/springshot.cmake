@@ -180,7 +180,9 @@ function(springshot_tests name)
     # One test per suite, the program run by Node on the machine's own files.
     target_link_options(${name} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
                         -sPTHREAD_POOL_SIZE=8)
-    add_test(NAME ${name} COMMAND node --no-experimental-fetch $<TARGET_FILE:${name}>
+    add_test(NAME ${name} COMMAND node --no-experimental-fetch
+                                  --require ${CMAKE_SOURCE_DIR}/tests/support/node_navigator.cjs
+                                  $<TARGET_FILE:${name}>
                                   --gtest_filter=${SPRINGSHOT_WEB_TEST_FILTER}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
