@@ -333,6 +333,7 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--headless", "--frames", "1", "--seed", "18446744073709551616"},
         {"--headless", "--frames", "1", "--seed", "-1"},
         {"--headless", "--frames", "1", "--seed", "12x"},
+        {"--headless", "--levels", "1", "--autoplay", "--until", "OnFinishEnter"},  // no bound
     };
     for (const auto& args : cases) {
         const test::RunResult r = Run(args);
