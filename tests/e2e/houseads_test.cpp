@@ -6,17 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <thread>
 #include <vector>
 
 #include "engine/render/image.hpp"
 #include "support/process.hpp"
 #include "support/scratch_folder.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -43,14 +42,15 @@ protected:
         servers_.back().Start(
             {SPRINGSHOT_HOUSEADS_SERVER, "--scenario", file.string(), "--port", "0"}, out.string(),
             (dir_ / (name + ".server.log")).string());
-        for (int i = 0; i < 500; ++i) {
+        std::string address;
+        testsupport::WaitUntil([&] {
             const std::string text = testsupport::Read(out);
             const auto at = text.find("listening on ");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return text.substr(at + 13, text.find('\n', at) - at - 13);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return {};
+            if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
+            address = text.substr(at + 13, text.find('\n', at) - at - 13);
+            return true;
+        });
+        return address;
     }
     // Release settings that aim the game at `server`.
     std::string Settings(const std::string& server, const std::string& name) {
