@@ -160,10 +160,16 @@ function(springshot_test_launcher target)
   endif()
 endfunction()
 
-# springshot_tests(NAME SOURCES... DEPS ...): one GoogleTest program per library.
+# springshot_tests(NAME SOURCES... DEPS ... [COST N]): one GoogleTest program per library. COST
+# (ctest's) starts the programs' tests before cheaper ones when tests run side by side: the
+# whole-program tests take a minute where a unit test takes a second, and started last they would
+# run on alone at the end of a run on two cores.
 include(GoogleTest)
 function(springshot_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   if(SPRINGSHOT_SANITIZE)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/leak_check_at_end.cpp)
@@ -187,7 +193,7 @@ function(springshot_tests name)
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 COST ${ARG_COST})
   endif()
 endfunction()
 

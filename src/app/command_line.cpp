@@ -54,6 +54,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         "With --autoplay: win N levels in a row from the start, one JSON line per level");
     cli.add_option("--trace", o.trace,
                    "Write every game event and scene load as a JSON line to FILE (- for stdout)");
+    auto* untilOption = cli.add_option(
+        "--until", o.until,
+        "End the run on the frame of the first EVENT the trace would write (such as "
+        "HouseAdsDecided), with the screenshot of that frame; --frames N is the most it waits");
     cli.add_option("--device", o.device, "Device to behave as: desktop, android or ios")
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
     cli.add_option("--language", o.language,
@@ -134,6 +138,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
             return {std::nullopt, ExitCode::BadInput,
                     "--levels moves on after each win: no --autoplay-stay\n\n" + cli.help()};
         o.levels = levels;
+    }
+    if (untilOption->count() && !framesOption->count()) {
+        return {std::nullopt, ExitCode::BadInput,
+                "--until needs --frames N, the most it waits\n\n" + cli.help()};
     }
     if (windowSizeOption->count()) {
         int w = 0, h = 0;

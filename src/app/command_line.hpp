@@ -37,7 +37,9 @@ struct Options {
     bool autoplayStay = false;   // the autopilot drives the player's car
     float autoplaySkill = 0.5f;  // 0 plays poorly, 1 well: scales its aim error and reaction
     std::string trace;           // empty: none; "-": standard output
-    std::string settings;        // empty: the release settings under the assets folder
+    // Empty: none; else the run ends on the frame this traced event happens (--frames its bound).
+    std::string until;
+    std::string settings;  // empty: the release settings under the assets folder
     // Empty: none; else a script of touches and keys (ScriptedInput's JSON) standing in for the
     // mouse, for tests.
     std::string input;

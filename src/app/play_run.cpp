@@ -429,8 +429,9 @@ ExitCode PlayRun::OpenDevices() {
 ExitCode PlayRun::StartRecordingOrReplay() {
     State& s = *s_;
     engine::World& world = *s.world;
-    if (!o_.trace.empty() && !s.trace.Open(o_.trace, world, o_.seed))
+    if ((!o_.trace.empty() || !o_.until.empty()) && !s.trace.Open(o_.trace, world, o_.seed))
         return ExitCode::Failed;  // logged with the path
+    s.trace.EndOn(o_.until);
     if (!o_.record.empty()) {
         ReplayHeader header;
         header.build = BuildName();
@@ -468,13 +469,14 @@ bool PlayRun::Frame() {
         s.levels->Observe(world);
         if (s.levels->done()) return false;
     }
-    if (!s.window) return true;
-    const bool last = o_.frames && s.frame == *o_.frames;
+    const bool ended = s.trace.ended();
+    if (!s.window) return !ended;
+    const bool last = ended || (o_.frames && s.frame == *o_.frames);
     if (last && !o_.screenshot.empty()) s.screenshotSaved = s.renderer->SaveFrame(o_.screenshot);
     if (s.input->GetKeyDown(engine::KeyCode::F12))
         s.renderer->SaveFrame(DebugScreenshotPath(s.storage));
     s.window->Present();
-    return !s.input->quitRequested();
+    return !ended && !s.input->quitRequested();
 }
 
 void PlayRun::Pace() {

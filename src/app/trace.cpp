@@ -10,6 +10,7 @@
 #include "game/ads/ads_controller.hpp"
 #include "game/car/car_controller.hpp"
 #include "game/foundation/game_actions.hpp"
+#include "game/houseads/house_ads_actions.hpp"
 #include "game/progress/skin_data.hpp"
 #include "sdk/metrics/metrics.hpp"
 #include "sdk/social/social.hpp"
@@ -38,6 +39,8 @@ enum Key : char {
     kRewardedClosed,
     kMetricsEvent,
     kSocialEvent,
+    kHouseAdSettled,
+    kHouseAdsDecided,
     kKeyCount
 };
 const char kKeys[kKeyCount] = {};
@@ -48,7 +51,7 @@ bool Trace::Open(const std::string& target, engine::World& world,
     Close();
     if (target == "-") {
         out_ = stdout;
-    } else {
+    } else if (!target.empty()) {
         out_ = std::fopen(target.c_str(), "w");
         if (!out_) {
             engine::log::Error("cannot write the trace to '{}': {}", target, std::strerror(errno));
@@ -107,6 +110,12 @@ bool Trace::Open(const std::string& target, engine::World& world,
                                                 advert("AdRewarded", "rewarded"));
     AdsController::OnRewardedAdClosed.Register(me, &kKeys[kRewardedClosed],
                                                advert("AdClosed", "rewarded"));
+    HouseAdsActions::OnAdSettled.Register(
+        me, &kKeys[kHouseAdSettled], [this](const std::string& ad, bool shown) {
+            Write(shown ? "HouseAdShown" : "HouseAdDropped", {{"ad", ad}});
+        });
+    HouseAdsActions::OnAdsDecided.Register(me, &kKeys[kHouseAdsDecided],
+                                           [this] { Write("HouseAdsDecided", {}); });
     auto analytics = [this](const char* sdk) {
         return [this, sdk](const sdk::RecordedEvent& e) {
             Write("AnalyticsEvent",
@@ -145,6 +154,8 @@ void Trace::Close() {
     AdsController::OnRewardedAdStarted.Unregister(me, &kKeys[kRewardedStarted]);
     AdsController::OnRewardedAdWatched.Unregister(me, &kKeys[kRewardedWatched]);
     AdsController::OnRewardedAdClosed.Unregister(me, &kKeys[kRewardedClosed]);
+    HouseAdsActions::OnAdSettled.Unregister(me, &kKeys[kHouseAdSettled]);
+    HouseAdsActions::OnAdsDecided.Unregister(me, &kKeys[kHouseAdsDecided]);
     sdk::metrics::Metrics::Of(*world_).onReported.Unregister(me, &kKeys[kMetricsEvent]);
     sdk::social::Social::Of(*world_).onLogged.Unregister(me, &kKeys[kSocialEvent]);
     world_->sceneLoaded.Unregister(me, &kKeys[kSceneLoaded]);
@@ -165,7 +176,9 @@ engine::Json Trace::Car(CarController& car) {
 }
 
 void Trace::Write(const char* event, engine::Json extra) {
-    if (!out_ || !world_) return;
+    if (!world_) return;
+    if (!endOn_.empty() && endOn_ == event) ended_ = true;
+    if (!out_) return;
     const engine::Time& t = world_->time();
     engine::Json line{
         {"frame", t.frameCount}, {"time", std::round(t.time * 100.0) / 100.0}, {"event", event}};

@@ -26,6 +26,7 @@
 #include "sdk/ads/mediation_sdk.hpp"
 #include "sdk/ads/sandbox_ads_view.hpp"
 #include "sdk/social/social.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -154,10 +155,10 @@ TEST_F(AdvertsOffscreenTest, TheTestInterstitialIsDrawnOverTheGameWithTheBannerB
     ads->ShowBannerAd();
     Frames(60 * 3);
     // The first banner load comes from the SDK's thread after its latency.
-    for (int i = 0; i < 500 && sdk::ads::MediationSdk::Of(*world_).banner().loads == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
         Frames(1);
-    }
+        return sdk::ads::MediationSdk::Of(*world_).banner().loads > 0;
+    }));
     Frames(1);
     const engine::Image bannerOnly = renderer_->ReadPixels();
     InterstitialAfterDelay(*ads);

@@ -333,6 +333,7 @@ TEST_F(Cli, WrongArgumentsGiveUsageAndExitTwo) {
         {"--headless", "--frames", "1", "--seed", "18446744073709551616"},
         {"--headless", "--frames", "1", "--seed", "-1"},
         {"--headless", "--frames", "1", "--seed", "12x"},
+        {"--headless", "--levels", "1", "--autoplay", "--until", "OnFinishEnter"},  // no bound
     };
     for (const auto& args : cases) {
         const test::RunResult r = Run(args);
@@ -582,17 +583,22 @@ TEST_F(Cli, SavesShowNamesADamagedFileAndExitsOne) {
 }
 
 // A look at the saves leaves the game's log as it was and creates no folder.
+// The fixture's own small assets folder: what is checked here is the data folder, and the
+// shipped assets' check has a test of its own.
 TEST_F(Cli, SavesShowAndAssetsCheckKeepTheLogAndCreateNoFolder) {
     Write("data/springshot.log", "the last game\n");
+    const std::string assets = (dir_ / "assets").string();
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(Run({"saves", "show", "--data-dir", DataDir()}).exitCode, 0);
-        EXPECT_EQ(Run({"assets", "check", "--data-dir", DataDir()}).exitCode, 0);
+        EXPECT_EQ(Run({"assets", "check", "--assets", assets, "--data-dir", DataDir()}).exitCode,
+                  0);
     }
     EXPECT_EQ(testsupport::Read(fs::path(DataDir()) / "springshot.log"), "the last game\n");
     EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "springshot.prev.log"));
     const fs::path none = dir_ / "none";
     EXPECT_EQ(Run({"saves", "show", "--data-dir", none.string()}).exitCode, 0);
-    EXPECT_EQ(Run({"assets", "check", "--data-dir", none.string()}).exitCode, 0);
+    EXPECT_EQ(Run({"assets", "check", "--assets", assets, "--data-dir", none.string()}).exitCode,
+              0);
     EXPECT_FALSE(fs::exists(none));
 }
 
@@ -641,7 +647,11 @@ TEST_F(Cli, ASecondGameOnADataFolderInUseIsRefusedUntilTheFirstEnds) {
     EXPECT_FALSE(fs::exists(fs::path(DataDir()) / "springshot.prev.log"));
 
     EXPECT_EQ(Run({"saves", "show", "--data-dir", DataDir()}).exitCode, 0);
-    EXPECT_EQ(Run({"assets", "check", "--data-dir", DataDir()}).exitCode, 0);
+    // The fixture's small assets folder: the check's lock, not the shipped assets, is tested.
+    EXPECT_EQ(
+        Run({"assets", "check", "--assets", (dir_ / "assets").string(), "--data-dir", DataDir()})
+            .exitCode,
+        0);
     EXPECT_EQ(
         Run({"--headless", "--frames", "1", "--data-dir", (dir_ / "other").string()}).exitCode, 0);
 

@@ -5,16 +5,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <thread>
+#include <vector>
 
 #include "engine/render/image.hpp"
 #include "support/process.hpp"
 #include "support/scratch_folder.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -41,14 +42,15 @@ protected:
         servers_.back().Start(
             {SPRINGSHOT_HOUSEADS_SERVER, "--scenario", file.string(), "--port", "0"}, out.string(),
             (dir_ / (name + ".server.log")).string());
-        for (int i = 0; i < 500; ++i) {
+        std::string address;
+        testsupport::WaitUntil([&] {
             const std::string text = testsupport::Read(out);
             const auto at = text.find("listening on ");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return text.substr(at + 13, text.find('\n', at) - at - 13);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return {};
+            if (at == std::string::npos || text.find('\n', at) == std::string::npos) return false;
+            address = text.substr(at + 13, text.find('\n', at) - at - 13);
+            return true;
+        });
+        return address;
     }
     // Release settings that aim the game at `server`.
     std::string Settings(const std::string& server, const std::string& name) {
@@ -59,16 +61,37 @@ protected:
         std::ofstream(file) << release.dump();
         return file.string();
     }
-    // Starts the game offscreen in the test menu for `frames` frames (60 a second).
-    test::Process Game(const std::string& settings, const std::string& name, int frames) {
+    // Starts the game offscreen in the test menu until its house adverts are decided (each shown
+    // or dropped), its screenshot that frame's. A minute is only there for a hang: every transfer
+    // gives up after five seconds.
+    test::Process Game(const std::string& settings, const std::string& name) {
         fs::create_directories(Data(name));
         test::Process p;
-        p.Start({SPRINGSHOT_BINARY, "--offscreen", "--frames", std::to_string(frames), "--scene",
+        p.Start({SPRINGSHOT_BINARY, "--offscreen", "--frames", "3600", "--until", "HouseAdsDecided",
+                 "--trace", (dir_ / (name + ".trace")).string(), "--scene",
                  std::string(SPRINGSHOT_TEST_SCENES) + "/houseads/MainMenu.json", "--settings",
                  settings, "--data-dir", Data(name).string(), "--screenshot",
                  (dir_ / (name + ".png")).string(), "--log-level", "error"},
                 (dir_ / (name + ".out")).string(), (dir_ / (name + ".err")).string());
         return p;
+    }
+    // The house adverts the run's trace shows shown and dropped, "HouseAdShown springshot_banner"
+    // and the like, sorted (answers come in either order); "not decided" first when the run ended
+    // before every advert was.
+    std::vector<std::string> Settled(const std::string& name) {
+        std::vector<std::string> events;
+        bool decided = false;
+        std::ifstream in(dir_ / (name + ".trace"));
+        for (std::string line; std::getline(in, line);) {
+            const json e = json::parse(line);
+            const std::string event = e["event"];
+            if (event == "HouseAdsDecided") decided = true;
+            if (event == "HouseAdShown" || event == "HouseAdDropped")
+                events.push_back(event + " " + e["ad"].get<std::string>());
+        }
+        std::sort(events.begin(), events.end());
+        if (!decided) events.insert(events.begin(), "not decided");
+        return events;
     }
     fs::path Data(const std::string& name) const { return dir_ / (name + ".data"); }
     engine::Image Shot(const std::string& name) {
@@ -97,10 +120,11 @@ TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThro
     const std::string server = Serve(Scenario(), "ok");
     ASSERT_FALSE(server.empty());
     const std::string settings = Settings(server, "ok");
-    // Seven seconds: the answer, four pictures from the server and the panel's fade must all fit
-    // in the run, on a two-core machine running other tests beside it (four seconds did not).
-    test::Process first = Game(settings, "first", 420);
+    test::Process first = Game(settings, "first");
     ASSERT_EQ(first.Wait(), 0) << testsupport::Read(dir_ / "first.err");
+    // The panel once faded in, the banner once in its slot.
+    EXPECT_EQ(Settled("first"), (std::vector<std::string>{"HouseAdShown springshot_banner",
+                                                          "HouseAdShown springshot_summer_cup"}));
     const engine::Image shot = Shot("first");
     ASSERT_EQ(shot.width, 540);
     EXPECT_TRUE(ShowsThePanel(shot));
@@ -117,8 +141,10 @@ TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThro
     fs::create_directories(Data("second"));
     std::ofstream(Data("second") / "seenads.dat")
         << R"({"listOfVisitedAds":["springshot_summer_cup"]})";
-    test::Process second = Game(settings, "second", 420);
+    test::Process second = Game(settings, "second");
     ASSERT_EQ(second.Wait(), 0) << testsupport::Read(dir_ / "second.err");
+    EXPECT_EQ(Settled("second"), (std::vector<std::string>{"HouseAdDropped springshot_summer_cup",
+                                                           "HouseAdShown springshot_banner"}));
     EXPECT_FALSE(ShowsThePanel(Shot("second")));
     // The banner slot near the bottom: blue with white stripes, over the green background.
     const engine::Image again = Shot("second");
@@ -173,12 +199,17 @@ TEST_F(HouseAds, EveryBrokenAnswerEndsWithNoAdvertAndTheWatchedListKept) {
         }
         fs::create_directories(Data(f.name));
         std::ofstream(Data(f.name) / "seenads.dat") << kept;
-        games.push_back(Game(Settings(server, f.name), f.name, 480));
+        games.push_back(Game(Settings(server, f.name), f.name));
     }
     for (size_t i = 0; i < faults.size(); ++i) {
         EXPECT_EQ(games[i].Wait(), 0)
             << faults[i].name << ": "
             << testsupport::Read(dir_ / (std::string(faults[i].name) + ".err"));
+        // Both adverts asked for dropped (the special one has no answer), decided in the run.
+        const std::vector<std::string> settled = Settled(faults[i].name);
+        ASSERT_EQ(settled.size(), 2u) << faults[i].name << ": " << settled.front();
+        for (const std::string& e : settled)
+            EXPECT_EQ(e.rfind("HouseAdDropped ", 0), 0u) << faults[i].name << ": " << e;
         const engine::Image shot = Shot(faults[i].name);
         ASSERT_FALSE(shot.empty()) << faults[i].name;
         EXPECT_FALSE(ShowsThePanel(shot)) << faults[i].name;

@@ -157,7 +157,9 @@ TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
     // The game's own screenshot key, into its storage folder, until the level has faded in.
     int red = 0, blue = 0;
     fs::path shot;
-    for (int tries = 0; tries < 6 && !(red > 1500 && red > 3 * blue); ++tries) {
+    // A screenshot a second until the red car shows; a minute only if the level never fades in.
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (!(red > 1500 && red > 3 * blue) && Clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
         std::vector<fs::path> old;
         for (const auto& e : fs::directory_iterator(DataDir()))
@@ -175,9 +177,15 @@ TEST_F(InAWindow, TheMouseEquipsASkinInTheGarageAndTheNextLevelsCarWearsIt) {
                 return !shot.empty();
             },
             10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
+        // Read once the game has written it whole.
         std::string error;
-        const engine::Image img = engine::Image::Load(shot, error);
+        engine::Image img;
+        Until(
+            [&] {
+                img = engine::Image::Load(shot, error);
+                return !img.empty();
+            },
+            10);
         ASSERT_FALSE(img.empty()) << error;
         // The player's car stands in the bottom middle, the bots beside and ahead of it; it
         // was blue before the tap.

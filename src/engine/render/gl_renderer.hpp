@@ -107,6 +107,10 @@ private:
     void BindMaterial(const Material* material);
     void DrawMesh(const DrawCommand& c);
     void DrawDynamic(const DrawCommand& c);
+    // The state both flat passes draw in: no depth test, blended, the dynamic program under
+    // `ortho`, with `vertices` and `indices` uploaded and texture unit 0 active.
+    void BeginFlat(const Matrix4& ortho, const std::vector<DynamicVertex>& vertices,
+                   const std::vector<std::uint32_t>& indices);
     void DrawScreen(const ScreenBatch& batch);
     void DrawLabels(const DrawList& list, const std::vector<Overlay::Label>& labels, Font& font);
     void Sweep();

@@ -108,29 +108,33 @@ void GlRenderer::DrawDynamic(const DrawCommand& c) {
     stats_.triangles += static_cast<int>(c.indexCount / 3);
 }
 
-void GlRenderer::DrawScreen(const ScreenBatch& batch) {
+void GlRenderer::BeginFlat(const Matrix4& ortho, const std::vector<DynamicVertex>& vertices,
+                           const std::vector<std::uint32_t>& indices) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(dynamicProgram_);
     program_ = dynamicProgram_;
-    // Pixels from the lower-left corner, y up.
-    const Matrix4 ortho =
-        glm::ortho(0.0f, static_cast<float>(batch.width), 0.0f, static_cast<float>(batch.height));
     glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, glm::value_ptr(ortho));
     glUniform4f(du_.tint, 1.0f, 1.0f, 1.0f, 1.0f);
     glUniform1i(du_.texture, 0);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(DynamicVertex)),
-                 batch.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DynamicVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batch.indices.size() * sizeof(std::uint32_t)),
-                 batch.indices.data(), GL_STREAM_DRAW);
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::DrawScreen(const ScreenBatch& batch) {
+    glDepthMask(GL_FALSE);
+    // Pixels from the lower-left corner, y up.
+    BeginFlat(
+        glm::ortho(0.0f, static_cast<float>(batch.width), 0.0f, static_cast<float>(batch.height)),
+        batch.vertices, batch.indices);
     if (!screenSampler_) {
         // Pictures on screen stop at their edges: no wrapping in of the opposite border.
         glGenSamplers(1, &screenSampler_);
@@ -213,27 +217,11 @@ void GlRenderer::DrawLabels(const DrawList& list, const std::vector<Overlay::Lab
         runs.push_back({atlas, first, static_cast<std::uint32_t>(indices.size()) - first});
     }
     if (verts.empty()) return;
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glUseProgram(dynamicProgram_);
-    program_ = dynamicProgram_;
     // Pixels from the top-left corner.
-    const Matrix4 ortho =
-        glm::ortho(0.0f, static_cast<float>(list.width), static_cast<float>(list.height), 0.0f);
-    glUniformMatrix4fv(du_.viewProjection, 1, GL_FALSE, glm::value_ptr(ortho));
-    glUniform4f(du_.tint, 1.0f, 1.0f, 1.0f, 1.0f);
+    BeginFlat(
+        glm::ortho(0.0f, static_cast<float>(list.width), static_cast<float>(list.height), 0.0f),
+        verts, indices);
     glUniform1i(du_.mode, 2);
-    glUniform1i(du_.texture, 0);
-    glBindVertexArray(dynVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(DynamicVertex)),
-                 verts.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STREAM_DRAW);
-    glActiveTexture(GL_TEXTURE0);
     for (const Run& r : runs) {
         if (!r.count) continue;
         glBindTexture(GL_TEXTURE_2D, AtlasTexture(*r.atlas));

@@ -10,32 +10,32 @@
 
 namespace AdsCreator {
 
-void CreateAdFromJson(engine::World& world, const AdJson& adJson) {
+bool CreateAdFromJson(engine::World& world, const AdJson& adJson) {
     switch (adJson.ShowType) {
         case static_cast<int>(AdShowType::SpecialBanner):
-            CreateSpecialBannerAd(world, adJson);
-            break;
+            return CreateSpecialBannerAd(world, adJson);
         case static_cast<int>(AdShowType::FullScreen):
-            CreateFullScreenAd(world, adJson);
-            break;
+            return CreateFullScreenAd(world, adJson);
         default:
-            break;
+            return false;
     }
 }
 
-void CreateFullScreenAd(engine::World& world, const AdJson& adJson) {
+bool CreateFullScreenAd(engine::World& world, const AdJson& adJson) {
     const auto prefab = world.assets().TryLoad<engine::Prefab>(kFullScreenTemplate);
-    if (!prefab) return;  // the loader logged why
+    if (!prefab) return false;  // the loader logged why
     engine::GameObject* panel = world.Instantiate(*prefab);
     panel->SetName("UI_FullScreenAd");
     FullScreenAd* ad = panel->AddComponent<FullScreenAd>();
     ad->SetAdJson(adJson);
+    return true;
 }
 
-void CreateSpecialBannerAd(engine::World& world, const AdJson& adJson) {
+bool CreateSpecialBannerAd(engine::World& world, const AdJson& adJson) {
     engine::GameObject* holder = world.CreateGameObject("UI_SpecialBannerAd");
     SpecialBannerAd* banner = holder->AddComponent<SpecialBannerAd>();
     banner->SetAdJson(adJson);
+    return true;
 }
 
 }  // namespace AdsCreator

@@ -11,9 +11,10 @@ namespace AdsCreator {
 
 inline constexpr const char* kFullScreenTemplate = "resources/UI_FullScreenAd.json";
 
-// Show type 1: full screen; 2: special banner; anything else: nothing.
-void CreateAdFromJson(engine::World& world, const AdJson& adJson);
-void CreateFullScreenAd(engine::World& world, const AdJson& adJson);
-void CreateSpecialBannerAd(engine::World& world, const AdJson& adJson);
+// Show type 1: full screen; 2: special banner; anything else: nothing. False when no view was
+// made.
+bool CreateAdFromJson(engine::World& world, const AdJson& adJson);
+bool CreateFullScreenAd(engine::World& world, const AdJson& adJson);
+bool CreateSpecialBannerAd(engine::World& world, const AdJson& adJson);
 
 }  // namespace AdsCreator

@@ -12,6 +12,7 @@
 #include "game/foundation/get_component_from_child.hpp"
 #include "game/foundation/transform_deep_child_extension.hpp"
 #include "game/houseads/ads_animations_controller.hpp"
+#include "game/houseads/house_ads_actions.hpp"
 #include "game/houseads/little_http_network_requester.hpp"
 #include "game/houseads/watched_ads_serializer.hpp"
 
@@ -64,6 +65,13 @@ void FullScreenAd::Awake() {
 
 void FullScreenAd::OnDestroy() {
     Unsubscribe();
+    Settle(false);
+}
+
+void FullScreenAd::Settle(bool shown) {
+    if (settled_) return;
+    settled_ = true;
+    HouseAdsActions::OnAdSettled.Raise(jsonForAd.AdName, shown);
 }
 
 void FullScreenAd::Unsubscribe() {
@@ -114,7 +122,12 @@ void FullScreenAd::OnMessageReceived(LittleRequester::LittleResponse response) {
     } else {
         return;
     }
-    if (CanBeShown()) ShowCurrentAd();
+    ++answers_;
+    if (CanBeShown()) {
+        ShowCurrentAd();
+    } else if (answers_ >= 3 && !PicturesComplete()) {
+        Settle(false);  // pictures are never asked again: it cannot show at this start
+    }
 }
 
 bool FullScreenAd::PicturesComplete() const {
@@ -154,7 +167,10 @@ void FullScreenAd::ShowCurrentAd() {
     const engine::Ref<FullScreenAd> self(this);
     if (auto* animations = animationsController.get()) {
         animations->PlayApearAnimation([self] {
-            if (auto* ad = self.get()) ad->isActive = true;
+            if (auto* ad = self.get()) {
+                ad->isActive = true;
+                ad->Settle(true);
+            }
         });
     }
 }

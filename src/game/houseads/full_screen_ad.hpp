@@ -68,6 +68,10 @@ private:
     void SaveCurrentAdAsWatched();
     void Unsubscribe();
     engine::Routine WaitForPictures();
+    // Tells the game once that this advert is shown or dropped.
+    void Settle(bool shown);
 
     bool subscribed_ = false;
+    int answers_ = 0;  // picture answers come back, good or not
+    bool settled_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/device/device.hpp"
 #include "game/foundation/globals.hpp"
 #include "game/houseads/ads_creator.hpp"
+#include "game/houseads/house_ads_actions.hpp"
 #include "game/houseads/house_ads_settings.hpp"
 #include "game/houseads/little_http_network_requester.hpp"
 #include "game/houseads/watched_ads_serializer.hpp"
@@ -22,6 +23,8 @@ std::string ApplicationId() {
 
 void NetworkAdsManager::Awake() {
     world().DontDestroyOnLoad(gameObject());
+    HouseAdsActions::OnAdSettled.Register(this, &NetworkAdsManager::OnAdSettled);
+    listening_ = true;
     watchedAdsSerializer = gameObject().AddComponent<WatchedAdsSerializer>();
     platformId = engine::Device::Of(world()).platform() == engine::RuntimePlatform::IPhonePlayer
                      ? static_cast<int>(PlatformID::IOS)
@@ -37,10 +40,21 @@ void NetworkAdsManager::Start() {
         engine::log::Info("house ads: no server is set; none are asked for");
         return;
     }
+    if (!LittleRequester::LittleHttpNetworkRequester::instance()) return;
     UserPreferences* prefs = UserPreferences::instance();
     const int runs = prefs ? prefs->playerData.gameRuns : 0;
+    undecided_ = 2;
     SendAdRequest(AdType::OnGameStart, runs);
     SendAdRequest(AdType::SpecialAd, runs);
+}
+
+void NetworkAdsManager::OnDestroy() {
+    if (listening_) HouseAdsActions::OnAdSettled.Unregister(this, &NetworkAdsManager::OnAdSettled);
+    listening_ = false;
+}
+
+void NetworkAdsManager::OnAdSettled(const std::string&, bool) {
+    if (undecided_ > 0 && --undecided_ == 0) HouseAdsActions::OnAdsDecided.Raise();
 }
 
 void NetworkAdsManager::SendAdRequest(AdType adType, int value) {
@@ -61,6 +75,8 @@ std::string NetworkAdsManager::CreateDownloadAdURL(AdType adType, int value) con
 void NetworkAdsManager::OnMessageReceived(LittleRequester::LittleResponse response) {
     if (response.result && response.data && !response.data->empty())
         ParseReceivedResponse(response);
+    else
+        HouseAdsActions::OnAdSettled.Raise(response.address, false);
 }
 
 void NetworkAdsManager::ParseReceivedResponse(const LittleRequester::LittleResponse& response) {
@@ -70,11 +86,14 @@ void NetworkAdsManager::ParseReceivedResponse(const LittleRequester::LittleRespo
     } catch (const engine::LoadError& e) {
         // The game goes on without this advert.
         engine::log::Debug("{}", e.what());
+        HouseAdsActions::OnAdSettled.Raise(response.address, false);
         return;
     }
     WatchedAdsSerializer* watched = watchedAdsSerializer.get();
-    if (watched && watched->WasAdVisited(ad->AdName)) return;
-    AdsCreator::CreateAdFromJson(world(), *ad);
+    const bool seen = watched && watched->WasAdVisited(ad->AdName);
+    // A view made settles the advert itself, when it shows or gives up.
+    if (seen || !AdsCreator::CreateAdFromJson(world(), *ad))
+        HouseAdsActions::OnAdSettled.Raise(ad->AdName, false);
 }
 
 std::optional<AdJson> NetworkAdsManager::ParseAdJson(const std::string& data) {

@@ -1,7 +1,8 @@
 #pragma once
 // Asks the house-ads service, once per app start, for a start advert and a special advert, and
 // hands each answer that the player has not clicked through already to AdsCreator. Lives on an
-// object that survives scene loads.
+// object that survives scene loads. Once each advert asked for is shown or dropped it raises
+// HouseAdsActions::OnAdsDecided.
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void OnMessageReceived(LittleRequester::LittleResponse response) override;
 
     // The request's URL, keys spelled as the service knows them; nothing is URL-encoded.
@@ -45,4 +47,8 @@ public:
 
 private:
     void SendAdRequest(AdType adType, int value);
+    void OnAdSettled(const std::string& ad, bool shown);
+
+    int undecided_ = 0;  // adverts asked for at this start and not yet shown or dropped
+    bool listening_ = false;
 };

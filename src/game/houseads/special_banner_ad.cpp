@@ -4,6 +4,7 @@
 #include "engine/core/world.hpp"
 #include "game/foundation/transform_deep_child_extension.hpp"
 #include "game/houseads/banner_ads.hpp"
+#include "game/houseads/house_ads_actions.hpp"
 #include "game/houseads/little_http_network_requester.hpp"
 
 void SpecialBannerAd::Awake() {
@@ -14,6 +15,13 @@ void SpecialBannerAd::Awake() {
 
 void SpecialBannerAd::OnDestroy() {
     Unsubscribe();
+    Settle(false);
+}
+
+void SpecialBannerAd::Settle(bool shown) {
+    if (settled_) return;
+    settled_ = true;
+    HouseAdsActions::OnAdSettled.Raise(jsonForAd.AdName, shown);
 }
 
 void SpecialBannerAd::Unsubscribe() {
@@ -32,6 +40,7 @@ void SpecialBannerAd::SetAdJson(const AdJson& adJson) {
 
 void SpecialBannerAd::OnMessageReceived(LittleRequester::LittleResponse response) {
     if (!response.result) {
+        Settle(false);
         Unsubscribe();
         world().Destroy(gameObject());
         return;
@@ -56,6 +65,7 @@ void SpecialBannerAd::TryShowAd() {
             banner->SetSprite(adSprite);
             banner->SetUrl(jsonForAd.AdUrl);
         }
+        Settle(true);
         return;
     }
 }

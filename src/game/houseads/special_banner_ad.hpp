@@ -32,5 +32,8 @@ public:
 private:
     void OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMode mode);
     void Unsubscribe();
+    // Tells the game once that this advert is shown or dropped.
+    void Settle(bool shown);
     bool subscribed_ = false;
+    bool settled_ = false;
 };

@@ -12,6 +12,7 @@
 #include "engine/core/log.hpp"
 #include "game/ads/mediation_ads_controller.hpp"
 #include "game/ads/null_ads_controller.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -268,8 +269,7 @@ TEST_F(AdsControllerTest, BannerReloadsAreRaisedOnTheNextFrameOnlyWhileTheBanner
 
     ads.ShowBannerAd();
     // The SDK's own first banner load comes first, so that only the test's reloads are counted.
-    for (int i = 0; i < 1000 && Sdk().banner().loads < 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Sdk().banner().loads >= 1; }));
     ASSERT_EQ(Sdk().banner().loads, 1);
     world->Step(kFrame);
     const int before = events.Count("banner");
@@ -288,8 +288,7 @@ TEST_F(AdsControllerTest, BannerReloadsFromAnotherThreadDuringFramesAreNeverLost
     AdsController& ads = Facade();
     ads.ShowBannerAd();
     // The SDK's own first banner load comes first, so that only the test's posts are counted.
-    for (int i = 0; i < 1000 && Sdk().banner().loads < 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Sdk().banner().loads >= 1; }));
     ASSERT_EQ(Sdk().banner().loads, 1);
     world->Step(kFrame);
     EventCounter events;

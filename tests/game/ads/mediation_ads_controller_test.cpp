@@ -8,6 +8,7 @@
 #include "ads_test_support.hpp"
 #include "engine/core/build_kind.hpp"
 #include "engine/core/log.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -296,9 +297,8 @@ TEST_F(MediationAdsControllerTest, BannerLoadsArriveFromTheSdksWorkerThread) {
     ads.adsController->OnBannerReloaded().Register(&probe, &Probe::On);
     world->Step(kFrame);
     ads.ShowBannerAd();
-    for (int i = 0; i < 400 && reloads < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GE(reloads.load(), 3) << "refreshes every period while visible";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return reloads >= 3; }))
+        << "refreshes every period while visible";
     EXPECT_TRUE(offMainThread.load());
     // Ends the SDK's thread while the probe still exists.
     world.reset();

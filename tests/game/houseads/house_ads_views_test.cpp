@@ -14,6 +14,7 @@
 #include "game/houseads/ads_creator.hpp"
 #include "game/houseads/banner_ads.hpp"
 #include "game/houseads/full_screen_ad.hpp"
+#include "game/houseads/house_ads_actions.hpp"
 #include "game/houseads/network_ads_manager.hpp"
 #include "game/houseads/special_banner_ad.hpp"
 #include "game/houseads/watched_ads_serializer.hpp"
@@ -31,6 +32,16 @@ AdJson FullScreenRecord() {
     ad.AdUrl = "https://example.org/summer";
     return ad;
 }
+
+// The adverts reported shown or dropped while it lives, in order: "shown summer", "dropped ...".
+struct SettledAds {
+    SettledAds() { HouseAdsActions::OnAdSettled.Register(this, &SettledAds::On); }
+    ~SettledAds() { HouseAdsActions::OnAdSettled.Unregister(this, &SettledAds::On); }
+    void On(const std::string& ad, bool shown) {
+        seen.push_back((shown ? "shown " : "dropped ") + ad);
+    }
+    std::vector<std::string> seen;
+};
 
 class FullScreenAdTest : public test::HouseAdsWorld {
 protected:
@@ -128,6 +139,33 @@ TEST_F(FullScreenAdTest, MissingPicturesInTheMenuDropThePanelAfterFiveSeconds) {
     EXPECT_FALSE(ref);
 }
 
+// What a run waits on: the panel is settled once, shown when faded in, dropped as soon as a
+// picture failed (none is asked twice); closing it later reports nothing more.
+TEST_F(FullScreenAdTest, ThePanelIsSettledOnceFadedInOrOnceAPictureFailed) {
+    Load("MainMenu");
+    SettledAds settled;
+    FullScreenAd& shown = Create();
+    Deliver(shown);
+    EXPECT_TRUE(settled.seen.empty()) << "not before the fade";
+    Frames(30);
+    EXPECT_EQ(settled.seen, std::vector<std::string>{"shown summer"});
+    shown.closeButton->onClick.Invoke();
+    Frames(30);
+    EXPECT_EQ(settled.seen.size(), 1u);
+
+    AdJson other = FullScreenRecord();
+    other.AdName = "winter";
+    FullScreenAd& broken = Create(other);
+    broken.OnMessageReceived(Picture(other.AdImagePath, 1000, 500));
+    broken.OnMessageReceived(Failed(other.ButtonPressed));
+    EXPECT_EQ(settled.seen.size(), 1u) << "one picture still to come";
+    broken.OnMessageReceived(Picture(other.ButtonReleased, 64, 64));
+    EXPECT_EQ(settled.seen, (std::vector<std::string>{"shown summer", "dropped winter"}));
+    world_->Destroy(broken.gameObject());
+    Frames(1);
+    EXPECT_EQ(settled.seen.size(), 2u);
+}
+
 TEST_F(FullScreenAdTest, TwoEqualPictureAddressesNeverComplete) {
     AdJson ad = FullScreenRecord();
     ad.ButtonReleased = ad.ButtonPressed;  // the shared address always matches the first
@@ -157,6 +195,7 @@ protected:
     SpecialBannerAd& Create() {
         auto* banner =
             world_->CreateGameObject("UI_SpecialBannerAd")->AddComponent<SpecialBannerAd>();
+        banner->jsonForAd.AdName = "banner";
         banner->jsonForAd.AdImagePath = "http://127.0.0.1:9/banner.png";
         banner->jsonForAd.AdUrl = "https://example.org/banner";
         return *banner;
@@ -174,8 +213,10 @@ protected:
 
 TEST_F(SpecialBannerTest, APictureFillsTheFirstSlotAtOnceAt460High) {
     Load("WithSlot");
+    SettledAds settled;
     SpecialBannerAd& banner = Create();
     banner.OnMessageReceived(Picture("http://127.0.0.1:9/banner.png", 728, 90));
+    EXPECT_EQ(settled.seen, std::vector<std::string>{"shown banner"});
     engine::GameObject* first = Slot("Canvas");
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->activeSelf());
@@ -191,11 +232,14 @@ TEST_F(SpecialBannerTest, APictureFillsTheFirstSlotAtOnceAt460High) {
 
 TEST_F(SpecialBannerTest, WithoutASlotTheNextSceneWithOneIsFilled) {
     Load("Level");
+    SettledAds settled;
     SpecialBannerAd& banner = Create();
     banner.OnMessageReceived(Picture("http://127.0.0.1:9/banner.png", 728, 90));
     EXPECT_TRUE(banner.readyToShow);
+    EXPECT_TRUE(settled.seen.empty()) << "not shown yet";
     Load("WithSlot");
     EXPECT_TRUE(Slot("Canvas")->GetComponent<BannerAds>()->visible);
+    EXPECT_EQ(settled.seen, std::vector<std::string>{"shown banner"});
 }
 
 TEST_F(SpecialBannerTest, ATapBeforeAnyPictureOpensNothingAndAFailedPictureDropsTheBanner) {
@@ -204,11 +248,13 @@ TEST_F(SpecialBannerTest, ATapBeforeAnyPictureOpensNothingAndAFailedPictureDrops
     first->SetActive(true);
     first->GetComponent<engine::ui::Button>()->onClick.Invoke();
     EXPECT_TRUE(links_->opened().empty());
+    SettledAds settled;
     SpecialBannerAd& banner = Create();
     const engine::Ref<SpecialBannerAd> ref(banner);
     banner.OnMessageReceived(Failed("http://127.0.0.1:9/banner.png"));
     Frames(1);
     EXPECT_FALSE(ref);
+    EXPECT_EQ(settled.seen, std::vector<std::string>{"dropped banner"});
 }
 
 class NetworkAdsManagerTest : public test::HouseAdsWorld {
@@ -252,21 +298,28 @@ TEST_F(NetworkAdsManagerTest, EachAnswerBuildsTheViewItsShowTypeAsks) {
     struct Case {
         const char* body;
         size_t panels, banners;
+        const char* dropped;  // what the manager reports dropped itself; null: a view was made
     };
     const Case cases[] = {
-        {R"({"AdName": "a", "ShowType": 1})", 1, 0},
-        {R"({"AdName": "b", "ShowType": 1})", 2, 0},  // two full-screen answers, two panels
-        {R"({"AdName": "c", "ShowType": 2})", 2, 1},
-        {R"({"AdName": "d", "ShowType": 3})", 2, 1},
-        {R"({"AdName": "e"})", 2, 1},
-        {R"({"AdName": "seen", "ShowType": 1})", 2, 1},
-        {"not json", 2, 1},
-        {"", 2, 1},
+        {R"({"AdName": "a", "ShowType": 1})", 1, 0, nullptr},
+        {R"({"AdName": "b", "ShowType": 1})", 2, 0, nullptr},  // two full-screen answers
+        {R"({"AdName": "c", "ShowType": 2})", 2, 1, nullptr},
+        {R"({"AdName": "d", "ShowType": 3})", 2, 1, "dropped d"},
+        {R"({"AdName": "e"})", 2, 1, "dropped e"},
+        {R"({"AdName": "seen", "ShowType": 1})", 2, 1, "dropped seen"},
+        {"not json", 2, 1, "dropped http://127.0.0.1:9/ad"},
+        {"", 2, 1, "dropped http://127.0.0.1:9/ad"},
     };
     for (const Case& c : cases) {
-        m.OnMessageReceived(Answer(c.body));
+        SettledAds settled;
+        LittleRequester::LittleResponse answer = Answer(c.body);
+        answer.address = "http://127.0.0.1:9/ad";
+        m.OnMessageReceived(answer);
         EXPECT_EQ(Panels(), c.panels) << c.body;
         EXPECT_EQ(Banners(), c.banners) << c.body;
+        EXPECT_EQ(settled.seen,
+                  c.dropped ? std::vector<std::string>{c.dropped} : std::vector<std::string>{})
+            << c.body;
     }
     LittleRequester::LittleResponse failed = Answer(R"({"AdName": "f", "ShowType": 1})");
     failed.result = false;

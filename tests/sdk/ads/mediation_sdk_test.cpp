@@ -17,6 +17,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "sdk/ads/sandbox_settings.hpp"
+#include "support/wait.hpp"
 
 namespace {
 
@@ -249,14 +250,11 @@ TEST_F(MediationSdkTest, TheBannerLoadsOnceWhenMadeAndRefreshesOnlyWhileVisible)
     const int id =
         sdk.AddBannerLoadedListener([&](const std::string&, const sdk::ads::AdInfo&) { ++loads; });
     sdk.CreateBanner(kUnit, sdk::ads::BannerPosition::BottomCenter);
-    for (int i = 0; i < 500 && loads < 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return loads >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(loads.load(), 1) << "a hidden banner does not refresh";
     sdk.ShowBanner(kUnit);
-    for (int i = 0; i < 500 && loads < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_GE(loads.load(), 3);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return loads >= 3; }));
     sdk.RemoveBannerLoadedListener(id);
     const int after = loads.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
