@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -17,9 +18,14 @@
 #include "engine/device/screen.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/draw_list.hpp"
+#include "engine/render/font.hpp"
+#include "engine/render/gl_renderer.hpp"
+#include "engine/render/overlay.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/screen_space.hpp"
 #include "engine/render/window.hpp"
 #include "game/progress/progress_settings.hpp"
+#include "race_harness.hpp"
 
 namespace {
 
@@ -135,5 +141,63 @@ BENCHMARK(BM_HeaviestLevelOffscreenFrame)
     ->UseManualTime()
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
+
+// What one level asks of the GL over a whole race with the autopilot driving: every 30th frame is
+// drawn offscreen as the game would draw it (the race display and labels too), and the most
+// draw calls any of them took is the figure. Simulating between them is headless, so a level
+// costs seconds.
+void BM_LevelDrawCalls(benchmark::State& state) {
+    const auto level = static_cast<int>(state.range(0));
+    std::string error;
+    std::unique_ptr<engine::Window> window = engine::Window::Open({.offscreen = true}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    char scene[64];
+    std::snprintf(scene, sizeof(scene), "scenes/levels/level_%02d.json", level);
+    for (auto _ : state) {
+        bench::HeadlessRace race(scene, 1, 0.5f, true);
+        if (!race.ok()) {
+            state.SkipWithError("the level does not load");
+            return;
+        }
+        engine::World& world = race.world();
+        engine::Screen::Of(world).SetSize(540, 960);
+        engine::GlRenderer gl(SPRINGSHOT_ASSETS);
+        engine::DrawListBuilder builder;
+        engine::DrawList list;
+        engine::Font font;
+        font.LoadDefault(SPRINGSHOT_ASSETS, error);
+        const engine::DrawListOptions options{.shadowProbe = app::PhysicsShadowProbe()};
+        int most = 0, mostShadow = 0, frames = 0, drawn = 0;
+        double drawCalls = 0.0;
+        for (; frames < 7200 && !race.won(); ++frames) {
+            race.Frame();
+            if (frames % 30 != 0) continue;
+            builder.Build(world, list, options);
+            engine::ScreenSpace& screen = engine::ScreenSpace::Of(world);
+            const engine::ScreenBatch* batch =
+                screen.empty() ? nullptr : &screen.Collect(list.width, list.height);
+            gl.Draw(list, engine::Overlay::Of(world).Collect(), font.loaded() ? &font : nullptr,
+                    batch);
+            window->Present();
+            const engine::RenderStats& stats = gl.stats();
+            most = std::max(most, stats.drawCalls);
+            mostShadow = std::max(mostShadow, stats.shadowDrawCalls);
+            drawCalls += stats.drawCalls;
+            ++drawn;
+        }
+        state.counters["max_draw_calls"] = most;
+        state.counters["max_shadow_draw_calls"] = mostShadow;
+        state.counters["mean_draw_calls"] = drawn ? drawCalls / drawn : 0.0;
+        state.counters["frames"] = frames;
+    }
+}
+BENCHMARK(BM_LevelDrawCalls)
+    ->DenseRange(1, 20)
+    ->ArgName("level")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
