@@ -219,6 +219,16 @@ void PhysicsWorld::AddLone(ColliderState& c) {
 
 void PhysicsWorld::RemoveLone(ColliderState& c) {
     if (!c.inWorld) return;
+    // What rests on it falls now: Bullet would leave a sleeping body standing on nothing.
+    const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    btBroadphasePairArray& pairs = dynamics_->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& pair = pairs[i];
+        const btBroadphaseProxy* other = pair.m_pProxy0 == proxy   ? pair.m_pProxy1
+                                         : pair.m_pProxy1 == proxy ? pair.m_pProxy0
+                                                                   : nullptr;
+        if (other) static_cast<btCollisionObject*>(other->m_clientObject)->activate();
+    }
     dynamics_->removeCollisionObject(c.object.get());
     c.inWorld = false;
 }
@@ -275,6 +285,7 @@ void PhysicsWorld::ApplyCompound(BodyState& b, bool rebuild) {
         }
         b.compound->recalculateLocalAabb();
     }
+    UseShape(b);
     detail::SetPose(*b.body, b.BodyPoseOfObject());
     b.watch.Capture(b.object(), nullptr);
     b.poseDirty = false;
@@ -282,6 +293,26 @@ void PhysicsWorld::ApplyCompound(BodyState& b, bool rebuild) {
     if (b.inWorld) dynamics_->updateSingleAabb(b.body.get());
     b.rebuild = false;
     b.reshape = false;
+}
+
+// A body of one box at its own pose (a brick, a crate) collides through that box itself:
+// Bullet's pairs of bare shapes cost far less than pairs of compounds. The compound stays, for
+// ray casts, sweeps and the inertia, which read its children.
+void PhysicsWorld::UseShape(BodyState& b) {
+    btCollisionShape* shape = b.compound.get();
+    if (b.children.size() == 1) {
+        const btTransform& pose = b.compound->getChildTransform(0);
+        btCollisionShape* only = b.compound->getChildShape(0);
+        if (only->getShapeType() == BOX_SHAPE_PROXYTYPE && pose.getOrigin() == btVector3(0, 0, 0) &&
+            pose.getBasis() == btMatrix3x3::getIdentity())
+            shape = only;
+    }
+    if (b.body->getCollisionShape() == shape) return;
+    // Bullet keeps the pairs' contact algorithms by shape: the body joins the world afresh.
+    const bool inWorld = b.inWorld;
+    RemoveBodyFromWorld(b);
+    b.body->setCollisionShape(shape);
+    if (inWorld) AddBodyToWorld(b);
 }
 
 }  // namespace engine
