@@ -96,6 +96,33 @@ float RayCapsule(const btVector3& o, const btVector3& d, int axis, float halfLen
     return best;
 }
 
+// Meshes up to this many triangles are met triangle by triangle; larger ones through Bullet's
+// tree.
+constexpr size_t kPlainMeshTriangles = 512;
+
+// Where a ray from `o` to `e` (local frame) crosses the front of triangle `a b c`, as a fraction
+// of the way; negative: it misses, or meets the back. The triangle's unit normal in `normal`.
+float RayTriangle(const btVector3& o, const btVector3& e, const btVector3& a, const btVector3& b,
+                  const btVector3& c, float closest, btVector3& normal) {
+    const btVector3 n = (b - a).cross(c - a);
+    const float plane = a.dot(n);
+    const float from = n.dot(o) - plane;
+    const float to = n.dot(e) - plane;
+    if (from * to >= 0.0f || from <= 0.0f) return -1.0f;
+    const float t = from / (from - to);
+    if (!(t < closest)) return -1.0f;
+    // A hair outside an edge still counts, so that a ray down a seam finds one of its sides.
+    const float tolerance = -0.0001f * n.length2();
+    btVector3 p;
+    p.setInterpolate3(o, e, t);
+    const btVector3 ap = a - p, bp = b - p, cp = c - p;
+    if (ap.cross(bp).dot(n) < tolerance || bp.cross(cp).dot(n) < tolerance ||
+        cp.cross(ap).dot(n) < tolerance)
+        return -1.0f;
+    normal = n.normalized();
+    return t;
+}
+
 // Nearest accepted hit of one ray. Boxes, spheres and capsules are solved here while Bullet's
 // broadphase walks the candidates; meshes go through Bullet's exact triangle test.
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -149,6 +176,43 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return true;
     }
 
+    // Tests a small mesh triangle by triangle; false when it is left to Bullet.
+    bool TestMesh(const btCollisionObject* object, ColliderState& c,
+                  const btTransform& shapePose) const {
+        const CookedMesh* mesh = c.shape->cooked.get();
+        if (!mesh || mesh->sourceTriangle.size() > kPlainMeshTriangles) return false;
+        const btVector3 o = shapePose.invXform(from);
+        const btVector3 e = shapePose.invXform(from + dir * length);
+        btVector3 lo = o, hi = o;
+        lo.setMin(e);
+        hi.setMax(e);
+        const float* v = mesh->vertices.data();
+        auto at = [v](int i) { return btVector3(v[3 * i], v[3 * i + 1], v[3 * i + 2]); };
+        float closest = m_closestHitFraction;
+        int picked = -1;
+        btVector3 normal(0, 0, 0);
+        for (size_t t = 0; t < mesh->sourceTriangle.size(); ++t) {
+            const float* box = &mesh->triangleBounds[6 * t];
+            if (box[0] > hi.x() || box[1] > hi.y() || box[2] > hi.z() || box[3] < lo.x() ||
+                box[4] < lo.y() || box[5] < lo.z())
+                continue;
+            const int* tri = &mesh->indices[3 * t];
+            btVector3 n;
+            const float f = RayTriangle(o, e, at(tri[0]), at(tri[1]), at(tri[2]), closest, n);
+            if (f < 0.0f) continue;
+            closest = f;
+            picked = static_cast<int>(t);
+            normal = n;
+        }
+        if (picked >= 0) {
+            // Bullet declares needsCollision const; the hit is this callback's own result.
+            const_cast<RayCallback*>(this)->Record(
+                object, &c, closest, shapePose.getBasis() * normal,
+                mesh->sourceTriangle[static_cast<size_t>(picked)]);
+        }
+        return true;
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const PhysicsObject* info = Info(object);
@@ -156,7 +220,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (info->kind == PhysicsObject::Kind::Lone) {
             auto* c = const_cast<ColliderState*>(static_cast<const ColliderState*>(info));
             if (!c->shape || !Accepts(*c)) return false;
-            return !TestPrimitive(object, *c, object->getWorldTransform());
+            const btTransform& pose = object->getWorldTransform();
+            return !TestPrimitive(object, *c, pose) && !TestMesh(object, *c, pose);
         }
         const auto* b = static_cast<const BodyState*>(info);
         bool rest = false;

@@ -88,6 +88,10 @@ std::shared_ptr<detail::CookedMesh> PhysicsWorld::Cook(const std::shared_ptr<Mes
         if (area == Vector3{0.0f}) continue;
         cooked->indices.insert(cooked->indices.end(), {a, b, c});
         cooked->sourceTriangle.push_back(static_cast<int>(t / 3));
+        const Vector3 pa = vertices[a] * scale, pb = vertices[b] * scale, pc = vertices[c] * scale;
+        const Vector3 tlo = glm::min(pa, glm::min(pb, pc)), thi = glm::max(pa, glm::max(pb, pc));
+        cooked->triangleBounds.insert(cooked->triangleBounds.end(),
+                                      {tlo.x, tlo.y, tlo.z, thi.x, thi.y, thi.z});
     }
     if (cooked->indices.empty()) return nullptr;
     cooked->array = std::make_unique<btTriangleIndexVertexArray>(
