@@ -1,3 +1,4 @@
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -314,6 +315,62 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     int bestTriangle = -1;
 };
 
+// Bullet's world ray test, with a cheap box test before its slab test at each node of the
+// broadphase trees: a short ray down to the road skips most of the level at a few compares a
+// node. The nodes it keeps and the order it visits the colliders in are Bullet's, so ties between
+// equally near hits go the same way.
+void CastThroughBroadphase(btDbvtBroadphase& broadphase, std::vector<const btDbvtNode*>& stack,
+                           const btVector3& from, const btVector3& to, RayCallback& cb) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = dir[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[k];
+        signs[k] = inverse[k] < 0.0f;
+    }
+    const float reach = dir.dot(to - from);
+    // Padded, so that rounding in the slab test never meets a node the box test passed over.
+    constexpr float kPad = 1e-3f;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo -= btVector3(kPad, kPad, kPad);
+    hi += btVector3(kPad, kPad, kPad);
+    const btTransform fromPose(btQuaternion::getIdentity(), from);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3& mins = node->volume.Mins();
+            const btVector3& maxs = node->volume.Maxs();
+            if (mins.x() > hi.x() || mins.y() > hi.y() || mins.z() > hi.z() || maxs.x() < lo.x() ||
+                maxs.y() < lo.y() || maxs.z() < lo.z())
+                continue;
+            const btVector3 bounds[2] = {mins, maxs};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, reach)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            if (cb.m_closestHitFraction == 0.0f) continue;
+            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (cb.needsCollision(object->getBroadphaseHandle())) {
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object,
+                                                object->getCollisionShape(),
+                                                object->getWorldTransform(), cb);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -347,7 +404,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         triggers == QueryTriggerInteraction::Collide ||
         (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
     detail::RayCallback cb(layerMask.value, hitTriggers, ToBt(origin), ToBt(dir), length);
-    dynamics_->rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+    // The broadphase is the tree kind the constructor made.
+    detail::CastThroughBroadphase(static_cast<btDbvtBroadphase&>(*broadphase_), rayStack_,
+                                  ToBt(origin), ToBt(origin + dir * length), cb);
     if (!cb.best) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;

@@ -42,6 +42,7 @@ class btBroadphaseInterface;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -169,6 +170,8 @@ private:
     // Touching pairs after the last step, by collider instance ids.
     std::vector<detail::PairRecord> pairs_;
     std::unique_ptr<detail::ReportBuffers> reports_;
+    // The nodes a ray cast has still to visit, kept so that casting allocates nothing.
+    std::vector<const btDbvtNode*> rayStack_;
 };
 
 }  // namespace engine
