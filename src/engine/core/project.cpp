@@ -124,6 +124,11 @@ Project Project::Load(const std::filesystem::path& path) {
         } else if (key == "fixedDeltaTime") {
             p.fixedDeltaTime = Number(file, at, v);
             if (p.fixedDeltaTime <= 0.0f) Fail(file, at, "must be above 0");
+        } else if (key == "solverIterations") {
+            p.solverIterations = Whole(file, at, v, 1, 100);
+        } else if (key == "sleepDelay") {
+            p.sleepDelay = Number(file, at, v);
+            if (!(p.sleepDelay > 0.0f)) Fail(file, at, "must be above 0");
         } else if (key == "targetFrameRate") {
             p.targetFrameRate = Whole(file, at, v, 1, 1000);
         } else if (key == "referenceResolution") {

@@ -1,6 +1,6 @@
 #pragma once
 // Project settings from assets/project.json: layers, tags, which layers collide, physics step
-// and gravity, frame rate, reference resolution and the scenes.
+// and gravity, solver passes and sleep, frame rate, reference resolution and the scenes.
 
 #include <array>
 #include <cstdint>
@@ -21,6 +21,10 @@ struct Project {
     CollisionMatrix collisionMatrix;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float fixedDeltaTime = 0.02f;
+    // Passes of the contact solver each step: enough for a brick wall to stand.
+    int solverIterations = 6;
+    // A body below its sleep threshold this long goes to sleep.
+    float sleepDelay = 0.4f;
     int targetFrameRate = 60;
     Vector2 referenceResolution{1080.0f, 1920.0f};
     std::vector<std::string> scenes;

@@ -292,6 +292,7 @@ void PhysicsWorld::ApplySettings(BodyState& b) {
             }
             const float speed = std::sqrt(2.0f * rb.sleepThreshold_);
             body.setSleepingThresholds(speed, speed);
+            body.activate(true);  // a change of gravity or of held axes is felt at once
         }
     }
     if (rb.useGravity_ && !b.kinematic) {
@@ -318,6 +319,8 @@ void PhysicsWorld::AddBodyToWorld(BodyState& b) {
         btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.readd = false;
+    // Joining afresh (another layer, kind or shape), it meets its neighbours awake.
+    if (moving) b.body->activate(true);
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {

@@ -106,6 +106,9 @@ struct CookedMesh {
     std::vector<float> vertices;
     std::vector<int> indices;
     std::vector<int> sourceTriangle;  // cooked triangle -> triangle of the mesh
+    // Each cooked triangle's bounds (min x, y, z, max x, y, z): rays meet small meshes (the
+    // welded ground of a level) through these, without Bullet's tree walk.
+    std::vector<float> triangleBounds;
     Vector3 boundsMin{0.0f}, boundsMax{0.0f};
     std::unique_ptr<btTriangleIndexVertexArray> array;
     std::unique_ptr<btBvhTriangleMeshShape> shape;

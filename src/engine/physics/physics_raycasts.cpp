@@ -1,3 +1,4 @@
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -96,6 +97,33 @@ float RayCapsule(const btVector3& o, const btVector3& d, int axis, float halfLen
     return best;
 }
 
+// Meshes up to this many triangles are met triangle by triangle; larger ones through Bullet's
+// tree.
+constexpr size_t kPlainMeshTriangles = 512;
+
+// Where a ray from `o` to `e` (local frame) crosses the front of triangle `a b c`, as a fraction
+// of the way; negative: it misses, or meets the back. The triangle's unit normal in `normal`.
+float RayTriangle(const btVector3& o, const btVector3& e, const btVector3& a, const btVector3& b,
+                  const btVector3& c, float closest, btVector3& normal) {
+    const btVector3 n = (b - a).cross(c - a);
+    const float plane = a.dot(n);
+    const float from = n.dot(o) - plane;
+    const float to = n.dot(e) - plane;
+    if (from * to >= 0.0f || from <= 0.0f) return -1.0f;
+    const float t = from / (from - to);
+    if (!(t < closest)) return -1.0f;
+    // A hair outside an edge still counts, so that a ray down a seam finds one of its sides.
+    const float tolerance = -0.0001f * n.length2();
+    btVector3 p;
+    p.setInterpolate3(o, e, t);
+    const btVector3 ap = a - p, bp = b - p, cp = c - p;
+    if (ap.cross(bp).dot(n) < tolerance || bp.cross(cp).dot(n) < tolerance ||
+        cp.cross(ap).dot(n) < tolerance)
+        return -1.0f;
+    normal = n.normalized();
+    return t;
+}
+
 // Nearest accepted hit of one ray. Boxes, spheres and capsules are solved here while Bullet's
 // broadphase walks the candidates; meshes go through Bullet's exact triangle test.
 struct RayCallback : btCollisionWorld::RayResultCallback {
@@ -149,6 +177,43 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return true;
     }
 
+    // Tests a small mesh triangle by triangle; false when it is left to Bullet.
+    bool TestMesh(const btCollisionObject* object, ColliderState& c,
+                  const btTransform& shapePose) const {
+        const CookedMesh* mesh = c.shape->cooked.get();
+        if (!mesh || mesh->sourceTriangle.size() > kPlainMeshTriangles) return false;
+        const btVector3 o = shapePose.invXform(from);
+        const btVector3 e = shapePose.invXform(from + dir * length);
+        btVector3 lo = o, hi = o;
+        lo.setMin(e);
+        hi.setMax(e);
+        const float* v = mesh->vertices.data();
+        auto at = [v](int i) { return btVector3(v[3 * i], v[3 * i + 1], v[3 * i + 2]); };
+        float closest = m_closestHitFraction;
+        int picked = -1;
+        btVector3 normal(0, 0, 0);
+        for (size_t t = 0; t < mesh->sourceTriangle.size(); ++t) {
+            const float* box = &mesh->triangleBounds[6 * t];
+            if (box[0] > hi.x() || box[1] > hi.y() || box[2] > hi.z() || box[3] < lo.x() ||
+                box[4] < lo.y() || box[5] < lo.z())
+                continue;
+            const int* tri = &mesh->indices[3 * t];
+            btVector3 n;
+            const float f = RayTriangle(o, e, at(tri[0]), at(tri[1]), at(tri[2]), closest, n);
+            if (f < 0.0f) continue;
+            closest = f;
+            picked = static_cast<int>(t);
+            normal = n;
+        }
+        if (picked >= 0) {
+            // Bullet declares needsCollision const; the hit is this callback's own result.
+            const_cast<RayCallback*>(this)->Record(
+                object, &c, closest, shapePose.getBasis() * normal,
+                mesh->sourceTriangle[static_cast<size_t>(picked)]);
+        }
+        return true;
+    }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const PhysicsObject* info = Info(object);
@@ -156,7 +221,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (info->kind == PhysicsObject::Kind::Lone) {
             auto* c = const_cast<ColliderState*>(static_cast<const ColliderState*>(info));
             if (!c->shape || !Accepts(*c)) return false;
-            return !TestPrimitive(object, *c, object->getWorldTransform());
+            const btTransform& pose = object->getWorldTransform();
+            return !TestPrimitive(object, *c, pose) && !TestMesh(object, *c, pose);
         }
         const auto* b = static_cast<const BodyState*>(info);
         bool rest = false;
@@ -249,6 +315,62 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     int bestTriangle = -1;
 };
 
+// Bullet's world ray test, with a cheap box test before its slab test at each node of the
+// broadphase trees: a short ray down to the road skips most of the level at a few compares a
+// node. The nodes it keeps and the order it visits the colliders in are Bullet's, so ties between
+// equally near hits go the same way.
+void CastThroughBroadphase(btDbvtBroadphase& broadphase, std::vector<const btDbvtNode*>& stack,
+                           const btVector3& from, const btVector3& to, RayCallback& cb) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = dir[k] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[k];
+        signs[k] = inverse[k] < 0.0f;
+    }
+    const float reach = dir.dot(to - from);
+    // Padded, so that rounding in the slab test never meets a node the box test passed over.
+    constexpr float kPad = 1e-3f;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    lo -= btVector3(kPad, kPad, kPad);
+    hi += btVector3(kPad, kPad, kPad);
+    const btTransform fromPose(btQuaternion::getIdentity(), from);
+    const btTransform toPose(btQuaternion::getIdentity(), to);
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3& mins = node->volume.Mins();
+            const btVector3& maxs = node->volume.Maxs();
+            if (mins.x() > hi.x() || mins.y() > hi.y() || mins.z() > hi.z() || maxs.x() < lo.x() ||
+                maxs.y() < lo.y() || maxs.z() < lo.z())
+                continue;
+            const btVector3 bounds[2] = {mins, maxs};
+            btScalar tmin = 1.0f;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, reach)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            if (cb.m_closestHitFraction == 0.0f) continue;
+            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (cb.needsCollision(object->getBroadphaseHandle())) {
+                btCollisionWorld::rayTestSingle(fromPose, toPose, object,
+                                                object->getCollisionShape(),
+                                                object->getWorldTransform(), cb);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace detail
 
@@ -282,7 +404,9 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         triggers == QueryTriggerInteraction::Collide ||
         (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
     detail::RayCallback cb(layerMask.value, hitTriggers, ToBt(origin), ToBt(dir), length);
-    dynamics_->rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+    // The broadphase is the tree kind the constructor made.
+    detail::CastThroughBroadphase(static_cast<btDbvtBroadphase&>(*broadphase_), rayStack_,
+                                  ToBt(origin), ToBt(origin + dir * length), cb);
     if (!cb.best) return false;
     hit.distance = cb.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;

@@ -88,6 +88,10 @@ std::shared_ptr<detail::CookedMesh> PhysicsWorld::Cook(const std::shared_ptr<Mes
         if (area == Vector3{0.0f}) continue;
         cooked->indices.insert(cooked->indices.end(), {a, b, c});
         cooked->sourceTriangle.push_back(static_cast<int>(t / 3));
+        const Vector3 pa = vertices[a] * scale, pb = vertices[b] * scale, pc = vertices[c] * scale;
+        const Vector3 tlo = glm::min(pa, glm::min(pb, pc)), thi = glm::max(pa, glm::max(pb, pc));
+        cooked->triangleBounds.insert(cooked->triangleBounds.end(),
+                                      {tlo.x, tlo.y, tlo.z, thi.x, thi.y, thi.z});
     }
     if (cooked->indices.empty()) return nullptr;
     cooked->array = std::make_unique<btTriangleIndexVertexArray>(
@@ -219,6 +223,16 @@ void PhysicsWorld::AddLone(ColliderState& c) {
 
 void PhysicsWorld::RemoveLone(ColliderState& c) {
     if (!c.inWorld) return;
+    // What rests on it falls now: Bullet would leave a sleeping body standing on nothing.
+    const btBroadphaseProxy* proxy = c.object->getBroadphaseHandle();
+    btBroadphasePairArray& pairs = dynamics_->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const btBroadphasePair& pair = pairs[i];
+        const btBroadphaseProxy* other = pair.m_pProxy0 == proxy   ? pair.m_pProxy1
+                                         : pair.m_pProxy1 == proxy ? pair.m_pProxy0
+                                                                   : nullptr;
+        if (other) static_cast<btCollisionObject*>(other->m_clientObject)->activate();
+    }
     dynamics_->removeCollisionObject(c.object.get());
     c.inWorld = false;
 }
@@ -275,6 +289,7 @@ void PhysicsWorld::ApplyCompound(BodyState& b, bool rebuild) {
         }
         b.compound->recalculateLocalAabb();
     }
+    UseShape(b);
     detail::SetPose(*b.body, b.BodyPoseOfObject());
     b.watch.Capture(b.object(), nullptr);
     b.poseDirty = false;
@@ -282,6 +297,26 @@ void PhysicsWorld::ApplyCompound(BodyState& b, bool rebuild) {
     if (b.inWorld) dynamics_->updateSingleAabb(b.body.get());
     b.rebuild = false;
     b.reshape = false;
+}
+
+// A body of one box at its own pose (a brick, a crate) collides through that box itself:
+// Bullet's pairs of bare shapes cost far less than pairs of compounds. The compound stays, for
+// ray casts, sweeps and the inertia, which read its children.
+void PhysicsWorld::UseShape(BodyState& b) {
+    btCollisionShape* shape = b.compound.get();
+    if (b.children.size() == 1) {
+        const btTransform& pose = b.compound->getChildTransform(0);
+        btCollisionShape* only = b.compound->getChildShape(0);
+        if (only->getShapeType() == BOX_SHAPE_PROXYTYPE && pose.getOrigin() == btVector3(0, 0, 0) &&
+            pose.getBasis() == btMatrix3x3::getIdentity())
+            shape = only;
+    }
+    if (b.body->getCollisionShape() == shape) return;
+    // Bullet keeps the pairs' contact algorithms by shape: the body joins the world afresh.
+    const bool inWorld = b.inWorld;
+    RemoveBodyFromWorld(b);
+    b.body->setCollisionShape(shape);
+    if (inWorld) AddBodyToWorld(b);
 }
 
 }  // namespace engine

@@ -67,19 +67,30 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     float sinkable;
 };
 
-// The convex shape swept for a compound child, smaller by the inset; null for what cannot be
-// swept (a triangle mesh).
-std::unique_ptr<btConvexShape> SweptShape(const btCollisionShape& shape, float& halfSize) {
+// How deep a compound child reaches from its centre at the least; 0 for what cannot be swept (a
+// triangle mesh).
+float HalfSize(const btCollisionShape& shape) {
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
         const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-        halfSize = std::min({h.x(), h.y(), h.z()});
+        return std::min({h.x(), h.y(), h.z()});
+    }
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+        return static_cast<const btSphereShape&>(shape).getRadius();
+    return 0.0f;
+}
+
+// The convex shape swept for a compound child, smaller by the inset; null for what cannot be
+// swept.
+std::unique_ptr<btConvexShape> SweptShape(const btCollisionShape& shape) {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
         const btVector3 inset(kInset, kInset, kInset);
         return std::make_unique<btBoxShape>((h - inset).absolute() +
                                             btVector3(1e-3f, 1e-3f, 1e-3f));
     }
     if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        halfSize = static_cast<const btSphereShape&>(shape).getRadius();
-        return std::make_unique<btSphereShape>(std::max(1e-3f, halfSize - kInset));
+        const float r = static_cast<const btSphereShape&>(shape).getRadius();
+        return std::make_unique<btSphereShape>(std::max(1e-3f, r - kInset));
     }
     return nullptr;
 }
@@ -95,11 +106,12 @@ void PhysicsWorld::SweepFastBodies(float dt) {
         const float distance = motion.length();
         float nearest = 1.0f;
         for (int i = 0; i < b.compound->getNumChildShapes(); ++i) {
-            float halfSize = 0.0f;
-            std::unique_ptr<btConvexShape> swept =
-                SweptShape(*b.compound->getChildShape(i), halfSize);
+            const btCollisionShape& shape = *b.compound->getChildShape(i);
+            const float halfSize = HalfSize(shape);
             const float sinkable = kSinkable * halfSize;
-            if (!swept || distance <= sinkable) continue;
+            // Most bodies move less than that in a step: they cost no sweep and no shape.
+            if (halfSize <= 0.0f || distance <= sinkable) continue;
+            const std::unique_ptr<btConvexShape> swept = SweptShape(shape);
             const btTransform from = body.getWorldTransform() * b.compound->getChildTransform(i);
             btTransform to = from;
             to.setOrigin(from.getOrigin() + motion);

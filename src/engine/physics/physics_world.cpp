@@ -178,6 +178,10 @@ PhysicsWorld::PhysicsWorld(World& world)
     dynamics_->setForceUpdateAllAabbs(false);
     // Slow impacts do not bounce, so that resting bodies settle.
     dynamics_->getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
+    // The game's stacks stand with fewer passes than Bullet's ten; resting bricks and crates
+    // sleep sooner than Bullet's two seconds, so that a knocked wall stops costing steps.
+    dynamics_->getSolverInfo().m_numIterations = world.project().solverIterations;
+    gDeactivationTime = world.project().sleepDelay;
     // Bullet's one hook for per-contact data; a plain function, the same for every world.
     gContactAddedCallback = &detail::OnContactAdded;
 

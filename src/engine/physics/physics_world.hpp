@@ -42,6 +42,7 @@ class btBroadphaseInterface;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -129,6 +130,7 @@ private:
     void AddLone(detail::ColliderState& c);
     void RemoveLone(detail::ColliderState& c);
     void ApplyCompound(detail::BodyState& b, bool rebuild);
+    void UseShape(detail::BodyState& b);
     void ApplySettings(detail::BodyState& b);
     void AddBodyToWorld(detail::BodyState& b);
     void RemoveBodyFromWorld(detail::BodyState& b);
@@ -167,6 +169,8 @@ private:
     // Touching pairs after the last step, by collider instance ids.
     std::vector<detail::PairRecord> pairs_;
     std::unique_ptr<detail::ReportBuffers> reports_;
+    // The nodes a ray cast has still to visit, kept so that casting allocates nothing.
+    std::vector<const btDbvtNode*> rayStack_;
 };
 
 }  // namespace engine

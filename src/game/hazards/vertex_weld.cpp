@@ -39,8 +39,8 @@ public:
         }
         lo = static_cast<std::int64_t>(std::floor((xd - reach_) / cell_));
         const auto hi = static_cast<std::int64_t>(std::floor((xd + reach_) / cell_));
-        // A cell is twice the reach wide, so this spans two cells (three only should rounding
-        // put x's reach right on both borders).
+        // A cell is wider than twice the reach, so this spans at most two cells (three only
+        // should rounding put x's reach right on both borders).
         const int count = static_cast<int>(std::min<std::int64_t>(hi - lo + 1, kMaxRange));
         for (int k = 0; k < count; ++k) {
             const double start = static_cast<double>(lo + k) * cell_;
@@ -152,9 +152,11 @@ void WeldByGrid(const std::vector<engine::Vector3>& vertices, float tolerance,
                 std::vector<engine::Vector3>& unique, std::vector<int>& map) {
     // Below 2^-75 a squared difference rounds to zero, so even a zero tolerance merges such
     // close coordinates; the reach covers that as well as the rounding of the distance. Cells
-    // twice the reach wide: a vertex looks into at most two a side, eight in all.
+    // eight times the reach wide: a vertex looks into at most two a side, eight in all, and
+    // into only its own cell unless it lies within reach of a border (on three axes, about two
+    // cells on average): the table is what costs, not the few more vertices a cell holds.
     const double reach = static_cast<double>(tolerance) * (1.0 + 1e-5) + 0x1p-74;
-    const double cell = 2.0 * reach;
+    const double cell = 8.0 * reach;
     const Axis axis(cell, reach);
     const double reach2 = reach * reach;
     CellTable table(vertices.size() / 2 + 16);

@@ -369,6 +369,8 @@ TEST_F(LoaderErrorTest, ProjectFileErrorsNameTheSetting) {
         {R"({"frameRate": 60})", "/frameRate"},
         {R"({"gravity": [0, 1e400, 0]})", "/gravity/1"},
         {R"({"fixedDeltaTime": 1e300})", "/fixedDeltaTime"},
+        {R"({"solverIterations": 0})", "/solverIterations"},
+        {R"({"sleepDelay": -1})", "/sleepDelay"},
         {R"({"targetFrameRate": 100000000000000000000})", "/targetFrameRate"},
         {R"({"targetFrameRate": 4294967356})", "/targetFrameRate"},
         {R"({"fileLimits": {"maxDepth": 1e400}})", "/fileLimits/maxDepth"},

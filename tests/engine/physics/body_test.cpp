@@ -172,6 +172,25 @@ TEST_F(BodyTest, RestingBodiesSleepUnlessTheirThresholdIsZero) {
     EXPECT_FALSE(sleeper.IsSleeping());
 }
 
+TEST_F(BodyTest, ARestingBodySleepsAfterTheProjectsSleepDelay) {
+    struct Case {
+        float sleepDelay;
+        int steps;
+        bool asleep;
+    };
+    // A box set down on the ground is still from its first step or two.
+    const Case cases[] = {{0.4f, 40, true}, {2.0f, 40, false}, {2.0f, 120, true}};
+    for (const Case& c : cases) {
+        engine::Project project;
+        project.sleepDelay = c.sleepDelay;
+        MakeWorld(project);
+        StaticBox("Ground", {0, -0.5f, 0}, {20, 1, 20});
+        engine::Rigidbody& box = DynamicBox("Box", {0, 0.5f, 0});
+        Steps(c.steps);
+        EXPECT_EQ(box.IsSleeping(), c.asleep) << c.sleepDelay << " s, " << c.steps << " steps";
+    }
+}
+
 TEST_F(BodyTest, VelocitiesReadBackAsWrittenAndSurviveDeactivation) {
     engine::Rigidbody& body = DynamicBox("Box", {0, 5, 0});
     body.SetUseGravity(false);

@@ -143,6 +143,12 @@ TEST_F(RaycastTest, MeshFacesAreHitFromTheFrontOnlyAndNameTheirTriangle) {
     ASSERT_TRUE(physics().Raycast({2, 5, 1}, {0, -1, 0}, hit));
     EXPECT_EQ(hit.triangleIndex, 1);
     EXPECT_FALSE(physics().Raycast({1, -5, 2}, {0, 1, 0})) << "the back of the face";
+    ASSERT_TRUE(physics().Raycast({1.5f, 5, 1.5f}, {0, -1, 0}, hit)) << "down the seam";
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-5f);
+    EXPECT_FALSE(physics().Raycast({5.5f, 5, 0}, {0, -1, 0})) << "beside the floor";
+    ASSERT_TRUE(physics().Raycast({-2, 3, -2}, {1, -1, 0.5f}, hit)) << "aslant";
+    EXPECT_NEAR(hit.point.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(hit.point.z, -1.0f, 1e-4f);
 
     // Edits to the mesh reach the collider by the next step.
     auto verts = mesh->vertices();
