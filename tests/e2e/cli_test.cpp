@@ -198,7 +198,8 @@ TEST_F(Cli, LevelsRunWinsLevelsInARowFromBootWithOneLineEach) {
 }
 
 // A headless run without --seed takes the fixed default seed, names it in its trace and its
-// recording, and so comes out the same every time.
+// recording, and so comes out the same every time: one level shows it (the replays hold every
+// level to its recording).
 TEST_F(Cli, UnseededHeadlessRunsUseTheDefaultSeedAndComeOutTheSame) {
     std::vector<std::string> outs;
     for (const char* run : {"a", "b"}) {
@@ -206,7 +207,7 @@ TEST_F(Cli, UnseededHeadlessRunsUseTheDefaultSeedAndComeOutTheSame) {
         const fs::path trace = dir_ / (std::string(run) + ".trace.jsonl");
         const fs::path record = dir_ / (std::string(run) + ".replay.jsonl");
         const test::RunResult r =
-            Run({"--headless", "--autoplay", "--levels", "2", "--data-dir", data, "--trace",
+            Run({"--headless", "--autoplay", "--levels", "1", "--data-dir", data, "--trace",
                  trace.string(), "--record", record.string()});
         ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
         outs.push_back(r.out);

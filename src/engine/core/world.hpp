@@ -21,6 +21,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/action.hpp"
@@ -40,9 +41,14 @@ class Prefab;
 class SceneBuilder;
 struct SceneData;
 
-// A scene load spread over frames.
+// A scene load spread over frames, or an unload (the world drives both).
 class AsyncOperation {
 public:
+    // `requestedFrame`: the frameCount when asked for; the work begins on a later frame.
+    explicit AsyncOperation(std::string path, LoadSceneMode mode = LoadSceneMode::Single,
+                            long requestedFrame = 0)
+        : path_(std::move(path)), mode_(mode), requestedFrame_(requestedFrame) {}
+
     bool isDone() const { return done_; }
     float progress() const { return progress_; }
     // Empty when the load succeeded.
@@ -50,12 +56,28 @@ public:
     // Runs once the load is done (also when it failed).
     Action<AsyncOperation&> completed;
 
+    const std::string& path() const { return path_; }
+    LoadSceneMode mode() const { return mode_; }
+    long requestedFrame() const { return requestedFrame_; }
+    // The scene's file once read (half way), built on a later frame; empty before.
+    const std::shared_ptr<SceneData>& read() const { return data_; }
+    void Read(std::shared_ptr<SceneData> data) {
+        data_ = std::move(data);
+        progress_ = 0.5f;
+    }
+    // Done, failed when `error` is not empty; what was read is let go. `completed` is the
+    // caller's to raise.
+    void Finish(std::string error = {}) {
+        error_ = std::move(error);
+        data_.reset();
+        progress_ = 1.0f;
+        done_ = true;
+    }
+
 private:
-    friend class World;
     std::string path_;
-    LoadSceneMode mode_ = LoadSceneMode::Single;
-    int stage_ = 0;
-    long requestedFrame_ = 0;  // frameCount when asked for; work begins on a later frame
+    LoadSceneMode mode_;
+    long requestedFrame_;
     std::shared_ptr<SceneData> data_;
     bool done_ = false;
     float progress_ = 0.0f;

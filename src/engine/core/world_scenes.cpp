@@ -30,8 +30,7 @@ Scene* World::FindScene(const std::string& path) const {
 std::shared_ptr<AsyncOperation> World::UnloadSceneAsync(const std::string& path) {
     Scene* scene = FindScene(path);
     if (!scene || scenes_.size() < 2) return nullptr;
-    auto op = std::make_shared<AsyncOperation>();
-    op->path_ = scene->path();
+    auto op = std::make_shared<AsyncOperation>(scene->path());
     pendingUnloads_.emplace_back(scene->handle(), op);
     return op;
 }
@@ -49,11 +48,10 @@ void World::ProcessUnloads() {
             TouchedAll();
             if (activeScene_ == gone.get()) activeScene_ = scenes_.front().get();
             UnloadScene(*gone);
+            op->Finish();
         } else {
-            op->error_ = "the scene is no longer loaded";
+            op->Finish("the scene is no longer loaded");
         }
-        op->progress_ = 1.0f;
-        op->done_ = true;
         op->completed.Raise(*op);
     }
 }
@@ -81,10 +79,7 @@ LoadResult World::LoadScene(const std::string& path, LoadSceneMode mode) {
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(const std::string& path, LoadSceneMode mode) {
-    auto op = std::make_shared<AsyncOperation>();
-    op->path_ = path;
-    op->mode_ = mode;
-    op->requestedFrame_ = time_.frameCount;
+    auto op = std::make_shared<AsyncOperation>(path, mode, time_.frameCount);
     asyncLoads_.push_back(op);
     return op;
 }
@@ -94,27 +89,22 @@ void World::AdvanceAsyncLoads() {
     // Over a copy: the new scene's Awake and OnEnable may ask for further loads.
     const std::vector<std::shared_ptr<AsyncOperation>> ops = asyncLoads_;
     for (const auto& op : ops) {
-        if (op->requestedFrame_ >= time_.frameCount) continue;  // asked for during this frame
+        if (op->requestedFrame() >= time_.frameCount) continue;  // asked for during this frame
         try {
-            if (op->stage_ == 0) {
-                op->data_ = SceneBuilder::ReadSceneFile(*this, op->path_);
-                op->stage_ = 1;
-                op->progress_ = 0.5f;
+            if (!op->read()) {
+                op->Read(SceneBuilder::ReadSceneFile(*this, op->path()));
                 continue;
             }
-            SceneBuilder::BuildScene(*this, *op->data_);
-            ActivateScene(op->data_, op->mode_);
-            op->data_.reset();
+            SceneBuilder::BuildScene(*this, *op->read());
+            ActivateScene(op->read(), op->mode());
+            op->Finish();
         } catch (const LoadError& e) {
             log::Error("{}", e.what());
-            op->error_ = e.what();
-            op->data_.reset();
+            op->Finish(e.what());
         }
-        op->progress_ = 1.0f;
-        op->done_ = true;
         finished.push_back(op);
     }
-    std::erase_if(asyncLoads_, [](const auto& op) { return op->done_; });
+    std::erase_if(asyncLoads_, [](const auto& op) { return op->isDone(); });
     for (auto& op : finished)
         op->completed.Raise(*op);
 }

@@ -143,32 +143,18 @@ TEST_F(TransformTest, WorldValuesFollowChangesAboveThemAfterBeingRead) {
         Vector3 scale;
     };
     const std::vector<Case> cases = {
-        {"the top moved",
-         [&] {
-             top.SetLocalPosition({0, 5, 0});
-         },
-         {1, 5, 0},
-         {1, 1, 1}},
+        {"the top moved", [&] { top.SetLocalPosition(Vector3(0, 5, 0)); }, {1, 5, 0}, {1, 1, 1}},
         {"the middle turned",
-         [&] {
-             middle.SetLocalEulerAngles({0, 90, 0});
-         },
+         [&] { middle.SetLocalEulerAngles(Vector3(0, 90, 0)); },
          {0, 5, -1},
          {1, 1, 1}},
-        {"the top scaled",
-         [&] {
-             top.SetLocalScale({2, 2, 2});
-         },
-         {0, 5, -2},
-         {2, 2, 2}},
+        {"the top scaled", [&] { top.SetLocalScale(Vector3(2, 2, 2)); }, {0, 5, -2}, {2, 2, 2}},
         {"the middle put under another",
          [&] { middle.SetParent(&other, false); },
          {0, 0, -1},
          {1, 1, 1}},
         {"the new parent moved",
-         [&] {
-             other.SetPosition({3, 0, 0});
-         },
+         [&] { other.SetPosition(Vector3(3, 0, 0)); },
          {3, 0, -1},
          {1, 1, 1}},
         {"the middle put at the root",
@@ -176,9 +162,7 @@ TEST_F(TransformTest, WorldValuesFollowChangesAboveThemAfterBeingRead) {
          {0, 0, -1},
          {1, 1, 1}},
         {"the top turned, no longer above",
-         [&] {
-             top.Rotate({0, 90, 0});
-         },
+         [&] { top.Rotate(Vector3(0, 90, 0)); },
          {0, 0, -1},
          {1, 1, 1}},
     };
