@@ -103,6 +103,22 @@ bool HazardInTheWay(engine::World& world, engine::LayerMask hazards, const Vecto
     return false;
 }
 
+// Whether the first hazard on the straight way from the car's middle gives way to a flick: a
+// loose body, such as a wall's bricks, not a fixed one or one moved on a path.
+bool LooseHazardAhead(engine::World& world, engine::LayerMask hazards, const Vector3& from,
+                      const Vector3& to, const Autopilot::Settings& settings) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(world);
+    Vector3 along{to.x - from.x, 0.0f, to.z - from.z};
+    const float length = glm::length(along);
+    engine::RaycastHit hit;
+    if (!physics || length < 1e-3f ||
+        !physics->Raycast(from + engine::kVectorUp * settings.hazardHeight, along / length, hit,
+                          length, hazards, engine::QueryTriggerInteraction::Ignore))
+        return false;
+    const engine::Rigidbody* body = hit.rigidbody();
+    return body && !body->isKinematic();
+}
+
 // Whether there is ground on both sides of `at`, across the way from `from`, far enough out
 // that a car aimed there does not hang over the edge.
 bool GroundBeside(engine::World& world, engine::LayerMask ground, const Vector3& from,
@@ -361,14 +377,21 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
         const Vector3 side = SideOf(at, *blocked);
         if (swerve_ == 0.0f) swerve_ = glm::dot(at - *blocked, side) < 0.0f ? -1.0f : 1.0f;
         const float slant = glm::radians(flickInput->maximalAngle);
+        bool sideways = false;
         for (const float s : {swerve_, -swerve_}) {
             target = at + Vector3(s * std::sin(slant), 0.0f, std::cos(slant)) * settings_.reach;
             if (GroundBeside(world, ground, at, target, settings_.edgeMargin)) {
                 swerve_ = s;
+                sideways = true;
                 break;
             }
         }
-        swerving = true;
+        // A wall across the whole road: a slant would leave the road, and the bricks give way,
+        // so the flick goes straight through them.
+        if (!sideways && LooseHazardAhead(world, hazards, at, *blocked, settings_))
+            target = *blocked;
+        else
+            swerving = true;
         found = true;
     }
     if (!found && (reachable || firstAhead)) {
@@ -377,11 +400,14 @@ bool Autopilot::PlanDrag(CarController& car, engine::World& world) {
     }
     if (!found) return true;  // past the end of the path
     if (!swerving) swerve_ = 0.0f;
-    // Onto a moving platform, aim at its middle: it moves on while the finger pulls back, and a
-    // point near its edge is sea by the time the car lands.
+    // Onto a moving platform, aim at its middle where it will be when the car lands: it moves on
+    // while the finger pulls back and the car crosses, and a point near its edge, or where its
+    // middle is now, is sea by then.
     if (const engine::Rigidbody* deck = MovingGroundAt(world, ground, target);
         deck && deck != MovingGroundAt(world, ground, at)) {
-        const Vector3 middle = deck->transform().position();
+        const float lead =
+            settings_.Scaled(settings_.slowDrag, settings_.quickDrag) + settings_.deckLead;
+        const Vector3 middle = deck->transform().position() + deck->velocity() * lead;
         target = {middle.x, target.y, middle.z};
         targetHops = false;
     }

@@ -65,6 +65,9 @@ public:
         float jumpable = 3.2f;
         // Units added to the aim of a flick that hops a gap.
         float hopMargin = 1.5f;
+        // Seconds from the flick to the car coming down on a moving platform it is aimed at:
+        // the aim leads the platform by that and the drag's time.
+        float deckLead = 0.75f;
         // Seconds waited for ground before aiming at the path regardless.
         float patience = 4.0f;
         // A hazard standing in the way (a bumper, a wall, a pillar risen, a hammer down) is

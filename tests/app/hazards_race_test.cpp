@@ -1,5 +1,6 @@
 // The hazards track as authored can be finished: the autopilot, dragging as a person would,
-// brings the player's car across the finish within two minutes of game time, whatever the seed.
+// brings the player's car across the finish within two minutes of game time, whatever the seed
+// (of the race and of the autopilot's hand, as --seed sets both).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,7 +26,9 @@ protected:
         // Fixed as --seed fixes it: the global settings would otherwise seed from the clock, and
         // the race would be a different one every run.
         engine::Random::FixSeed(GetParam());
-        app_.input().AddSource(std::make_unique<app::Autopilot>());
+        app::Autopilot::Settings autopilot;
+        autopilot.seed = GetParam();
+        app_.input().AddSource(std::make_unique<app::Autopilot>(autopilot));
         GameActions::OnFinishEnter.Register(this, this, [this](CarController& car) {
             const ICarInput* in = car.input.get();
             if (in && !in->BotInput() && !finishedAt_) finishedAt_ = world_->time().time;
@@ -48,6 +51,8 @@ TEST_P(HazardsRaceTest, TheAutopilotFinishesWithinTwoMinutes) {
     EXPECT_LT(*finishedAt_, kLimit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HazardsRaceTest, ::testing::Values(1u, 2u, 3u));
+// 6, 9 and 29 were lost: the car slanted off the road at the wall that spans it, and fell short
+// of the shuttle.
+INSTANTIATE_TEST_SUITE_P(Seeds, HazardsRaceTest, ::testing::Values(1u, 2u, 3u, 6u, 9u, 29u));
 
 }  // namespace
