@@ -184,8 +184,10 @@ function(springshot_tests name)
   springshot_test_launcher(${name})
   if(SPRINGSHOT_PLATFORM STREQUAL "web")
     # One test per suite, the program run by Node on the machine's own files.
+    # Linked without the page's whole-program optimisation: the suites run in seconds, and that
+    # pass over each of them cost more than their run.
     target_link_options(${name} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-                        -sPTHREAD_POOL_SIZE=8)
+                        -sPTHREAD_POOL_SIZE=8 -O1)
     add_test(NAME ${name} COMMAND node --no-experimental-fetch
                                   --require ${CMAKE_SOURCE_DIR}/tests/support/node_navigator.cjs
                                   $<TARGET_FILE:${name}>

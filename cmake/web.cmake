@@ -12,6 +12,9 @@ add_compile_options(-pthread -fexceptions)
 # This compiler's coroutines are the experimental ones (src/platform/web/include/coroutine);
 # that a later compiler drops them is no warning for this build.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# The suites' own code is compiled lightly: the game's libraries they test keep the page's
+# optimisation, and the suites' files were the slowest part of the build.
+list(APPEND SPRINGSHOT_TEST_COMPILE_OPTIONS -O1)
 add_link_options(-pthread -fexceptions)
 
 set(host_include ${CMAKE_BINARY_DIR}/host-include)

@@ -106,6 +106,22 @@ test("the page boots, wins level 1 and keeps its progress through a reload", asy
   // The saves reach the browser's storage: a new page on the same profile goes on at level 2.
   await page.waitForFunction(() => document.title.includes("ended"), { timeout: levelTimeout });
   await page.close();
+  // The won skin progress and the player record are in the browser's storage, as the page left
+  // them (read from a page of the same origin that runs no game).
+  const look = await browser.newPage();
+  await look.goto(`${url}springshot.js`);
+  const stored = await look.evaluate(() => new Promise((done, fail) => {
+    const open = indexedDB.open("/springshot");
+    open.onerror = () => fail(String(open.error));
+    open.onsuccess = () => {
+      const keys = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+      keys.onsuccess = () => done(keys.result);
+      keys.onerror = () => fail(String(keys.error));
+    };
+  }));
+  await look.close();
+  for (const file of ["/springshot/su.dat", "/springshot/userPreferences.dat"])
+    assert.ok(stored.includes(file), `${file} not in the browser's storage: ${JSON.stringify(stored)}`);
   const again = await browser.newPage();
   const second = await raceOneLevel(again, 8);
   assert.equal(second.level, 2, JSON.stringify(second));
