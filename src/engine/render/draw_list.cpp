@@ -32,6 +32,42 @@ void DrawList::Clear() {
 
 namespace {
 
+bool Mirrored(const DrawCommand& c) {
+    return glm::determinant(glm::mat3(c.model)) < 0.0f;
+}
+
+}  // namespace
+
+std::size_t InstanceRun(const std::vector<DrawCommand>& commands, std::size_t i,
+                        bool sameMaterial) {
+    const DrawCommand& a = commands[i];
+    if (a.shape != DrawShape::Mesh) return 1;
+    const bool mirrored = sameMaterial && Mirrored(a);
+    std::size_t j = i + 1;
+    for (; j < commands.size(); ++j) {
+        const DrawCommand& b = commands[j];
+        if (b.shape != DrawShape::Mesh || b.meshId != a.meshId || b.meshVersion != a.meshVersion)
+            break;
+        if (sameMaterial && (b.material != a.material || Mirrored(b) != mirrored)) break;
+    }
+    return j - i;
+}
+
+std::size_t DynamicRun(const std::vector<DrawCommand>& commands, std::size_t i) {
+    const DrawCommand& a = commands[i];
+    if (a.shape == DrawShape::Mesh) return 1;
+    std::uint32_t end = a.firstIndex + a.indexCount;
+    std::size_t j = i + 1;
+    for (; j < commands.size(); ++j) {
+        const DrawCommand& b = commands[j];
+        if (b.shape != a.shape || b.material != a.material || b.firstIndex != end) break;
+        end += b.indexCount;
+    }
+    return j - i;
+}
+
+namespace {
+
 Vector4 ToVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }

@@ -66,7 +66,7 @@ private:
         int shadowMap, depthBias, cameraPosition, fogOn, fogColor, fog;
     };
     struct MeshUniforms {
-        int model, normalMatrix, viewProjection, color, toLight, lightColor, ambient, texture;
+        int viewProjection, color, toLight, lightColor, ambient, texture;
         int groundAmbient, shadowViewProjection, normalBias;
         LightingUniforms lighting;
     };
@@ -80,6 +80,12 @@ private:
     struct DynamicUniforms {
         int viewProjection, tint, mode, texture;
     };
+
+    // An instance: its model matrix, then its normal matrix (mat3), as the shaders read them.
+    static constexpr int kInstanceFloats = 16 + 9;
+    static constexpr unsigned kModelAttribute = 3, kNormalMatrixAttribute = 7;
+    // Turns the instance attributes of the bound vertex array on, one step per instance.
+    static void EnableInstanceAttributes(bool normals);
 
     void BuildPrograms();
     GpuMesh* MeshFor(const DrawCommand& c);
@@ -105,8 +111,15 @@ private:
     void UseMeshProgram(const DrawList& list, const Material* material);
     void UseDynamicProgram(const DrawList& list);
     void BindMaterial(const Material* material);
-    void DrawMesh(const DrawCommand& c);
-    void DrawDynamic(const DrawCommand& c);
+    // Every mesh drawn this frame (shadow map, opaque, blended, in that order) has its model and
+    // normal matrices in one instance buffer, uploaded once; a run of copies is one draw.
+    void PackInstances(const DrawList& list);
+    // Points the bound vertex array's instance attributes at the run starting at `first`.
+    void BindInstances(std::size_t first, bool normals);
+    // Draws `count` copies of the command's mesh, the instances from `first` on.
+    void DrawMesh(const DrawCommand& c, std::size_t first, int count);
+    // Draws the dynamic triangles of `count` commands whose index ranges follow one another.
+    void DrawDynamic(const DrawCommand& c, int count);
     void DrawScreen(const ScreenBatch& batch);
     void DrawLabels(const DrawList& list, const std::vector<Overlay::Label>& labels, Font& font);
     void Sweep();
@@ -119,7 +132,7 @@ private:
     unsigned dynamicProgram_ = 0;
     unsigned depthProgram_ = 0, skyProgram_ = 0, waterProgram_ = 0;
     struct {
-        int model, shadowViewProjection;
+        int shadowViewProjection;
     } depthU_{};
     struct {
         int inverseViewProjection, cameraPosition, skyColor, horizonColor, toLight, lightColor;
@@ -135,6 +148,8 @@ private:
     unsigned emptyVao_ = 0;        // for shapes made in the vertex shader
     DynamicUniforms du_{};
     unsigned dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
+    unsigned instanceVbo_ = 0;
+    std::vector<float> instances_;  // kept between frames: packing allocates nothing once warm
     unsigned white_ = 0;
     unsigned screenSampler_ = 0;
     std::unordered_map<std::int64_t, GpuMesh> meshes_;

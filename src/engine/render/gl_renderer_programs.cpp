@@ -76,8 +76,7 @@ void GlRenderer::BuildPrograms() {
             continue;
         }
         auto u = [&](const char* n) { return glGetUniformLocation(m.id, n); };
-        m.u = {u("u_model"),          u("u_normalMatrix"),
-               u("u_viewProjection"), u("u_color"),
+        m.u = {u("u_viewProjection"), u("u_color"),
                u("u_toLight"),        u("u_lightColor"),
                u("u_ambient"),        u("u_texture"),
                u("u_groundAmbient"),  u("u_shadowViewProjection"),
@@ -89,8 +88,7 @@ void GlRenderer::BuildPrograms() {
     skyProgram_ = Link(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     waterProgram_ = Link(shaders::kWaterVertex, shaders::kWaterFragment, "water");
     if (depthProgram_) {
-        depthU_ = {glGetUniformLocation(depthProgram_, "u_model"),
-                   glGetUniformLocation(depthProgram_, "u_shadowViewProjection")};
+        depthU_ = {glGetUniformLocation(depthProgram_, "u_shadowViewProjection")};
     }
     if (skyProgram_) {
         auto u = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };

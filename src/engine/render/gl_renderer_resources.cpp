@@ -63,6 +63,18 @@ void GlRenderer::Upload(GpuMesh& m, const void* vertices, std::size_t vertexByte
                  GL_STATIC_DRAW);
 }
 
+void GlRenderer::EnableInstanceAttributes(bool normals) {
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(kModelAttribute + k);
+        glVertexAttribDivisor(kModelAttribute + k, 1);
+    }
+    if (!normals) return;
+    for (GLuint k = 0; k < 3; ++k) {
+        glEnableVertexAttribArray(kNormalMatrixAttribute + k);
+        glVertexAttribDivisor(kNormalMatrixAttribute + k, 1);
+    }
+}
+
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawCommand& c) {
     GpuMesh& m = meshes_[c.meshId];
     m.lastUsed = frame_;
@@ -115,6 +127,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawCommand& c) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    EnableInstanceAttributes(true);
     glBindVertexArray(0);
     m.indexCount = static_cast<int>(indices.size());
     m.version = c.meshVersion;
