@@ -105,7 +105,7 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
         std::size_t instance = list.casters.size();
         for (std::size_t i = 0; i < list.opaque.size();) {
             const std::size_t n = InstanceRun(list.opaque, i, true);
-            UseMeshProgram(list, list.opaque[i].material);
+            UseMeshProgram(list, list.opaque[i]);
             DrawMesh(list.opaque[i], instance, static_cast<int>(n));
             i += n;
             instance += n;
@@ -145,7 +145,7 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
                 n = InstanceRun(list.transparent, i, true);
                 glDisable(GL_POLYGON_OFFSET_FILL);
                 glEnable(GL_CULL_FACE);
-                UseMeshProgram(list, c.material);
+                UseMeshProgram(list, c);
                 DrawMesh(c, instance, static_cast<int>(n));
                 instance += n;
             } else {

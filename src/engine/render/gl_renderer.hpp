@@ -71,7 +71,13 @@ private:
         LightingUniforms lighting;
     };
     // The switches a mesh shader variant is built with; a shadowed one is also lit.
-    enum MeshVariant : unsigned { kTextured = 1, kLit = 2, kShadowed = 4, kMeshVariants = 8 };
+    enum MeshVariant : unsigned {
+        kTextured = 1,
+        kLit = 2,
+        kShadowed = 4,
+        kUnfogged = 8,
+        kMeshVariants = 16
+    };
     struct MeshProgram {
         unsigned id = 0;
         MeshUniforms u{};
@@ -108,7 +114,7 @@ private:
     unsigned PictureTexture(const std::shared_ptr<const Image>& picture);
     void ReleaseGonePictures();
     // The variant a material is drawn with, given this frame's camera and light on first use.
-    void UseMeshProgram(const DrawList& list, const Material* material);
+    void UseMeshProgram(const DrawList& list, const DrawCommand& c);
     void UseDynamicProgram(const DrawList& list);
     void BindMaterial(const Material* material);
     // Every mesh drawn this frame (shadow map, opaque, blended, in that order) has its model and

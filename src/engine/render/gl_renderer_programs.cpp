@@ -68,6 +68,7 @@ void GlRenderer::BuildPrograms() {
         if (v & kTextured) head += "#define TEXTURED\n";
         if (v & kLit) head += "#define LIT\n";
         if (v & kShadowed) head += "#define SHADOWED\n";
+        if (v & kUnfogged) head += "#define UNFOGGED\n";
         const std::string vs = head + shaders::kMeshVertex, fs = head + shaders::kMeshFragment;
         MeshProgram& m = meshPrograms_[v];
         m.id = Link(vs.c_str(), fs.c_str(), "mesh");
@@ -115,11 +116,13 @@ void GlRenderer::BuildPrograms() {
     }
 }
 
-void GlRenderer::UseMeshProgram(const DrawList& list, const Material* material) {
+void GlRenderer::UseMeshProgram(const DrawList& list, const DrawCommand& c) {
+    const Material* material = c.material;
     const bool lit = material ? material->lit : true;
     unsigned variant = lit ? kLit : 0u;
     if (material && !material->texture.empty()) variant |= kTextured;
-    if (lit && shadowMapReady_) variant |= kShadowed;
+    if (lit && shadowMapReady_ && c.shadowed) variant |= kShadowed;
+    if (!c.fogged) variant |= kUnfogged;
     MeshProgram& m = meshPrograms_[variant];
     if (program_ == m.id) return;
     program_ = m.id;
