@@ -30,7 +30,8 @@ const stbtt_packedchar* Glyph(const Font::Atlas& atlas, char32_t c) {
     return nullptr;
 }
 
-// Packs the blocks into a square atlas of `side` pixels; false when they do not fit.
+// Packs the blocks into an atlas `side` pixels wide and at most as high; false when they do not
+// fit.
 template <size_t N>
 bool Pack(const std::vector<std::uint8_t>& font, Font::Atlas& atlas, int side,
           const Block (&blocks)[N]) {
@@ -58,7 +59,16 @@ bool Pack(const std::vector<std::uint8_t>& font, Font::Atlas& atlas, int side,
     const int ok =
         stbtt_PackFontRanges(&pc, font.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&pc);
-    return ok != 0;
+    if (ok == 0) return false;
+    // The glyphs fill the square from the top: the rows under the lowest one are dropped, which
+    // at the larger sizes is most of the square.
+    int used = 1;
+    for (int i = 0; i < total; ++i)
+        used = std::max(used, static_cast<int>(chars[i].y1) + 1);
+    atlas.height = std::min(side, used);
+    atlas.coverage.resize(static_cast<size_t>(side) * atlas.height);
+    atlas.coverage.shrink_to_fit();
+    return true;
 }
 
 }  // namespace
