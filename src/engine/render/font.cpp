@@ -95,9 +95,18 @@ bool Font::Load(const std::filesystem::path& file, std::string& error) {
 const Font::Atlas* Font::AtlasFor(int pixelHeight) {
     if (data_.empty()) return nullptr;
     pixelHeight = std::clamp(pixelHeight, 4, 256);
-    auto& slot = atlases_[pixelHeight];
-    if (slot) return slot.get();
-    auto atlas = std::make_unique<Atlas>();
+    ++requests_;
+    // Far more requests than any screen makes in a frame: what was asked for this frame stays.
+    constexpr std::uint64_t kIdleRequests = 1024;
+    if (requests_ % 64 == 0) {
+        std::erase_if(atlases_, [&](const auto& entry) {
+            return entry.second.lastUse + kIdleRequests < requests_;
+        });
+    }
+    Slot& slot = atlases_[pixelHeight];
+    slot.lastUse = requests_;
+    if (slot.atlas) return slot.atlas.get();
+    auto atlas = std::make_shared<Atlas>();
     atlas->pixelHeight = pixelHeight;
     int glyphCount = 0;
     for (const Block& b : kBlocks)
@@ -118,8 +127,8 @@ const Font::Atlas* Font::AtlasFor(int pixelHeight) {
     atlas->ascent = static_cast<float>(ascent) * scale;
     atlas->descent = static_cast<float>(-descent) * scale;
     atlas->lineGap = static_cast<float>(gap) * scale;
-    slot = std::move(atlas);
-    return slot.get();
+    slot.atlas = std::move(atlas);
+    return slot.atlas.get();
 }
 
 bool Font::HasGlyph(const Atlas& atlas, char32_t c) {

@@ -52,7 +52,7 @@ GlRenderer::~GlRenderer() {
         if (t != white_) glDeleteTextures(1, &t);
     }
     for (auto& [atlas, t] : atlases_)
-        glDeleteTextures(1, &t);
+        glDeleteTextures(1, &t.texture);
     for (auto& [image, p] : pictures_)
         glDeleteTextures(1, &p.texture);
     if (screenSampler_) glDeleteSamplers(1, &screenSampler_);

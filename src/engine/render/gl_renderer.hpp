@@ -112,6 +112,7 @@ private:
     unsigned AtlasTexture(const Font::Atlas& atlas);
     // A texture for a picture in memory, made on first use and freed once the picture is gone.
     unsigned PictureTexture(const std::shared_ptr<const Image>& picture);
+    // Pictures and text atlases that are gone take their textures with them.
     void ReleaseGonePictures();
     // The variant a material is drawn with, given this frame's camera and light on first use.
     void UseMeshProgram(const DrawList& list, const DrawCommand& c);
@@ -161,7 +162,11 @@ private:
     std::unordered_map<std::int64_t, GpuMesh> meshes_;
     std::unordered_map<std::int64_t, GpuMesh> casterMeshes_;
     std::map<std::string, unsigned> textures_;
-    std::map<const Font::Atlas*, unsigned> atlases_;
+    struct AtlasTexture_ {
+        std::weak_ptr<const Font::Atlas> atlas;
+        unsigned texture = 0;
+    };
+    std::map<const Font::Atlas*, AtlasTexture_> atlases_;
     struct PictureTexture_ {
         std::weak_ptr<const Image> picture;
         unsigned texture = 0;

@@ -169,6 +169,14 @@ unsigned GlRenderer::PictureTexture(const std::shared_ptr<const Image>& picture)
 }
 
 void GlRenderer::ReleaseGonePictures() {
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+        if (it->second.atlas.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = atlases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.picture.expired()) {
             glDeleteTextures(1, &it->second.texture);
@@ -181,7 +189,12 @@ void GlRenderer::ReleaseGonePictures() {
 
 unsigned GlRenderer::AtlasTexture(const Font::Atlas& atlas) {
     auto it = atlases_.find(&atlas);
-    if (it != atlases_.end()) return it->second;
+    // The same address may come back for a new atlas once the old one is gone.
+    if (it != atlases_.end() && it->second.atlas.lock().get() == &atlas) return it->second.texture;
+    if (it != atlases_.end()) {
+        glDeleteTextures(1, &it->second.texture);
+        atlases_.erase(it);
+    }
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -193,7 +206,7 @@ unsigned GlRenderer::AtlasTexture(const Font::Atlas& atlas) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlases_[&atlas] = t;
+    atlases_[&atlas] = AtlasTexture_{atlas.weak_from_this(), t};
     return t;
 }
 

@@ -264,6 +264,24 @@ TEST_F(UiFont, AnAtlasEndsUnderItsLowestGlyph) {
     }
 }
 
+// Text that grows on screen asks for a new size every frame; a size nothing asks for any more is
+// let go, and one still asked for stays as it is.
+TEST_F(UiFont, AtlasesNoLongerAskedForAreLetGo) {
+    const std::weak_ptr<const engine::Font::Atlas> passing = font_.AtlasFor(40)->weak_from_this();
+    const engine::Font::Atlas* kept = font_.AtlasFor(20);
+    ASSERT_FALSE(passing.expired());
+    for (int frame = 0; frame < 2000; ++frame) {
+        EXPECT_EQ(font_.AtlasFor(20), kept);
+        font_.AtlasFor(24);
+        font_.AtlasFor(12);
+    }
+    EXPECT_TRUE(passing.expired());
+    // Asked for again, it is baked again.
+    const engine::Font::Atlas* again = font_.AtlasFor(40);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(engine::Font::HasGlyph(*again, U'A'));
+}
+
 TEST_F(UiFont, LinesBreakAtNewlinesAndWrapBetweenWords) {
     const engine::Font::Atlas& atlas = *font_.AtlasFor(20);
     const float width = engine::ui::Text::LineWidth(atlas, "one two");
