@@ -32,6 +32,44 @@ void DrawList::Clear() {
 
 namespace {
 
+bool Mirrored(const DrawCommand& c) {
+    return glm::determinant(glm::mat3(c.model)) < 0.0f;
+}
+
+}  // namespace
+
+std::size_t InstanceRun(const std::vector<DrawCommand>& commands, std::size_t i,
+                        bool sameMaterial) {
+    const DrawCommand& a = commands[i];
+    if (a.shape != DrawShape::Mesh) return 1;
+    const bool mirrored = sameMaterial && Mirrored(a);
+    std::size_t j = i + 1;
+    for (; j < commands.size(); ++j) {
+        const DrawCommand& b = commands[j];
+        if (b.shape != DrawShape::Mesh || b.meshId != a.meshId || b.meshVersion != a.meshVersion)
+            break;
+        if (sameMaterial && (b.material != a.material || b.shadowed != a.shadowed ||
+                             b.fogged != a.fogged || Mirrored(b) != mirrored))
+            break;
+    }
+    return j - i;
+}
+
+std::size_t DynamicRun(const std::vector<DrawCommand>& commands, std::size_t i) {
+    const DrawCommand& a = commands[i];
+    if (a.shape == DrawShape::Mesh) return 1;
+    std::uint32_t end = a.firstIndex + a.indexCount;
+    std::size_t j = i + 1;
+    for (; j < commands.size(); ++j) {
+        const DrawCommand& b = commands[j];
+        if (b.shape != a.shape || b.material != a.material || b.firstIndex != end) break;
+        end += b.indexCount;
+    }
+    return j - i;
+}
+
+namespace {
+
 Vector4 ToVec4(const Color& c) {
     return {c.r, c.g, c.b, c.a};
 }
@@ -254,6 +292,22 @@ bool InShadowMap(const DrawList::ShadowMap& map, const Bounds& b) {
     return true;
 }
 
+// Whether any of a box can take a shadow from the map: the lit shaders look a shadow up only
+// inside the map's square and nearer than its far side, `normalBias` off the surface.
+bool TakesShadow(const DrawList::ShadowMap& map, const Bounds& b) {
+    const Vector3 c = Vector3(map.viewProjection * Vector4(b.center, 1.0f));
+    const glm::mat3 a(map.viewProjection);
+    const Vector3 reach = b.extents + Vector3(map.normalBias);
+    constexpr float kEdge = 1.001f;  // a little past it, for rounding in the shader
+    for (int i = 0; i < 3; ++i) {
+        const float e =
+            std::abs(a[0][i]) * reach.x + std::abs(a[1][i]) * reach.y + std::abs(a[2][i]) * reach.z;
+        if (c[i] - e > kEdge) return false;
+        if (i < 2 && c[i] + e < -kEdge) return false;
+    }
+    return true;
+}
+
 // The camera's view volume as six planes (inside: dot(plane, point) >= 0), from its clip matrix.
 struct ViewPlanes {
     Vector4 planes[6];
@@ -358,6 +412,7 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
     }
 
     const bool shadows = options.blobShadows && options.shadowProbe;
+    const bool fog = out.surroundings.enabled && out.surroundings.fog;
     const ViewPlanes view(out.viewProjection);
     // What takes the sun's shadows: the view as far as the map reaches. A caster whose shadow,
     // thrown away from the sun right through the map, misses all of that darkens nothing seen.
@@ -385,6 +440,10 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
         c.material = r->sharedMaterial.get();
         c.model = r->transform().localToWorldMatrix();
         const bool seen = view.Sees(bounds);
+        c.shadowed = out.shadowMap.enabled && TakesShadow(out.shadowMap, bounds);
+        // Its farthest corner nearer than the fog starts: fog adds nothing to any of it.
+        c.fogged = fog && glm::length(glm::abs(bounds.center - out.cameraPosition) +
+                                      bounds.extents) > out.surroundings.fogStart;
         if (c.material && c.material->transparent) {
             c.depth = glm::distance(out.cameraPosition, bounds.center);
             if (seen) out.transparent.push_back(c);
@@ -405,7 +464,9 @@ void DrawListBuilder::Build(World& world, DrawList& out, const DrawListOptions& 
                      [](const DrawCommand& a, const DrawCommand& b) {
                          if (a.material != b.material)
                              return std::less<const Material*>()(a.material, b.material);
-                         return a.meshId < b.meshId;
+                         if (a.meshId != b.meshId) return a.meshId < b.meshId;
+                         if (a.shadowed != b.shadowed) return a.shadowed;
+                         return a.fogged && !b.fogged;
                      });
 
     // The depth pass has no materials to change: only the meshes matter.

@@ -4,6 +4,7 @@
 // particles, trails) from back to front. Particles, trails and shadows are built here as
 // camera-ready triangles in one shared vertex list. The GL renderer only replays it.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,6 +50,10 @@ struct DrawCommand {
     std::uint32_t firstIndex = 0;  // dynamic shapes: a range of DrawList::indices
     std::uint32_t indexCount = 0;
     float depth = 0.0f;  // distance from the camera, for blending back to front
+    // Meshes: whether any of it lies where the sun's map can darken it, and whether any of it
+    // reaches into the fog. Left out, the shader leaves out what would change nothing.
+    bool shadowed = true;
+    bool fogged = true;
 };
 
 struct DrawList {
@@ -98,6 +103,14 @@ struct DrawList {
 
     void Clear();
 };
+
+// How many commands from `i` on are copies of its mesh that one instanced draw can take: the same
+// mesh and, with `sameMaterial`, the same material, shader switches and facing (a mirrored copy
+// turns its corners the other way round on screen). Order is kept, so blending is unchanged.
+std::size_t InstanceRun(const std::vector<DrawCommand>& commands, std::size_t i, bool sameMaterial);
+// How many dynamic commands from `i` on are one draw: the same shape and material, their index
+// ranges end to end in the order given.
+std::size_t DynamicRun(const std::vector<DrawCommand>& commands, std::size_t i);
 
 // Where a blob shadow lands.
 struct GroundHit {

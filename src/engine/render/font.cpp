@@ -30,7 +30,8 @@ const stbtt_packedchar* Glyph(const Font::Atlas& atlas, char32_t c) {
     return nullptr;
 }
 
-// Packs the blocks into a square atlas of `side` pixels; false when they do not fit.
+// Packs the blocks into an atlas `side` pixels wide and at most as high; false when they do not
+// fit.
 template <size_t N>
 bool Pack(const std::vector<std::uint8_t>& font, Font::Atlas& atlas, int side,
           const Block (&blocks)[N]) {
@@ -58,7 +59,16 @@ bool Pack(const std::vector<std::uint8_t>& font, Font::Atlas& atlas, int side,
     const int ok =
         stbtt_PackFontRanges(&pc, font.data(), 0, ranges.data(), static_cast<int>(ranges.size()));
     stbtt_PackEnd(&pc);
-    return ok != 0;
+    if (ok == 0) return false;
+    // The glyphs fill the square from the top: the rows under the lowest one are dropped, which
+    // at the larger sizes is most of the square.
+    int used = 1;
+    for (int i = 0; i < total; ++i)
+        used = std::max(used, static_cast<int>(chars[i].y1) + 1);
+    atlas.height = std::min(side, used);
+    atlas.coverage.resize(static_cast<size_t>(side) * atlas.height);
+    atlas.coverage.shrink_to_fit();
+    return true;
 }
 
 }  // namespace
@@ -85,9 +95,18 @@ bool Font::Load(const std::filesystem::path& file, std::string& error) {
 const Font::Atlas* Font::AtlasFor(int pixelHeight) {
     if (data_.empty()) return nullptr;
     pixelHeight = std::clamp(pixelHeight, 4, 256);
-    auto& slot = atlases_[pixelHeight];
-    if (slot) return slot.get();
-    auto atlas = std::make_unique<Atlas>();
+    ++requests_;
+    // Far more requests than any screen makes in a frame: what was asked for this frame stays.
+    constexpr std::uint64_t kIdleRequests = 1024;
+    if (requests_ % 64 == 0) {
+        std::erase_if(atlases_, [&](const auto& entry) {
+            return entry.second.lastUse + kIdleRequests < requests_;
+        });
+    }
+    Slot& slot = atlases_[pixelHeight];
+    slot.lastUse = requests_;
+    if (slot.atlas) return slot.atlas.get();
+    auto atlas = std::make_shared<Atlas>();
     atlas->pixelHeight = pixelHeight;
     int glyphCount = 0;
     for (const Block& b : kBlocks)
@@ -108,8 +127,8 @@ const Font::Atlas* Font::AtlasFor(int pixelHeight) {
     atlas->ascent = static_cast<float>(ascent) * scale;
     atlas->descent = static_cast<float>(-descent) * scale;
     atlas->lineGap = static_cast<float>(gap) * scale;
-    slot = std::move(atlas);
-    return slot.get();
+    slot.atlas = std::move(atlas);
+    return slot.atlas.get();
 }
 
 bool Font::HasGlyph(const Atlas& atlas, char32_t c) {

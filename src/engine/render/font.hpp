@@ -22,7 +22,8 @@ public:
         int count = 0;
         int offset = 0;  // index of its first glyph in `glyphs`
     };
-    struct Atlas {
+    // Shared, so that whoever keeps a copy of it (the GPU's) can tell when it is gone.
+    struct Atlas : std::enable_shared_from_this<Atlas> {
         int pixelHeight = 0;
         int width = 0, height = 0;
         std::vector<std::uint8_t> coverage;  // one byte a pixel, top row first
@@ -45,7 +46,9 @@ public:
     bool LoadDefault(const std::filesystem::path& assetsRoot, std::string& error);
     bool loaded() const { return !data_.empty(); }
 
-    // Baked on first use; sizes are clamped to 4..256 pixels. Null when no font is loaded.
+    // Baked on first use; sizes are clamped to 4..256 pixels. Null when no font is loaded. Valid
+    // for the frame it is asked for: a size nothing asks for in a long while is let go (text that
+    // grows or shrinks on screen asks for a new size every frame), and baked again when asked.
     const Atlas* AtlasFor(int pixelHeight);
     // Glyph quads of a line starting at the pen (x, baseline); characters the atlas lacks are
     // skipped. Returns the width of the line.
@@ -61,7 +64,12 @@ public:
 
 private:
     std::vector<std::uint8_t> data_;
-    std::map<int, std::unique_ptr<Atlas>> atlases_;
+    struct Slot {
+        std::shared_ptr<Atlas> atlas;
+        std::uint64_t lastUse = 0;  // the count of requests when it was last asked for
+    };
+    std::map<int, Slot> atlases_;
+    std::uint64_t requests_ = 0;
 };
 
 }  // namespace engine

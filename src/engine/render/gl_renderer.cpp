@@ -32,6 +32,7 @@ GlRenderer::GlRenderer(std::filesystem::path assetsRoot) : assetsRoot_(std::move
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
     glGenBuffers(1, &dynIbo_);
+    glGenBuffers(1, &instanceVbo_);
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynIbo_);
@@ -51,7 +52,7 @@ GlRenderer::~GlRenderer() {
         if (t != white_) glDeleteTextures(1, &t);
     }
     for (auto& [atlas, t] : atlases_)
-        glDeleteTextures(1, &t);
+        glDeleteTextures(1, &t.texture);
     for (auto& [image, p] : pictures_)
         glDeleteTextures(1, &p.texture);
     if (screenSampler_) glDeleteSamplers(1, &screenSampler_);
@@ -59,6 +60,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
     glDeleteBuffers(1, &dynIbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     for (const MeshProgram& m : meshPrograms_)
         if (m.id) glDeleteProgram(m.id);
     if (dynamicProgram_) glDeleteProgram(dynamicProgram_);
@@ -82,6 +84,7 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
     if (!ok()) return;
 
     if (list.hasCamera) {
+        PackInstances(list);
         DrawShadowMap(list);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowMapReady_ ? shadowTexture_ : 0);
@@ -99,9 +102,13 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
-        for (const DrawCommand& c : list.opaque) {
-            UseMeshProgram(list, c.material);
-            DrawMesh(c);
+        std::size_t instance = list.casters.size();
+        for (std::size_t i = 0; i < list.opaque.size();) {
+            const std::size_t n = InstanceRun(list.opaque, i, true);
+            UseMeshProgram(list, list.opaque[i]);
+            DrawMesh(list.opaque[i], instance, static_cast<int>(n));
+            i += n;
+            instance += n;
         }
         // After the opaque things, so that only what they leave uncovered is shaded.
         DrawWater(list);
@@ -125,22 +132,30 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -4.0f);
         glDisable(GL_CULL_FACE);
-        for (const DrawCommand& c : list.shadows) {
+        for (std::size_t i = 0; i < list.shadows.size();) {
+            const std::size_t n = DynamicRun(list.shadows, i);
             UseDynamicProgram(list);
-            DrawDynamic(c);
+            DrawDynamic(list.shadows[i], static_cast<int>(n));
+            i += n;
         }
-        for (const DrawCommand& c : list.transparent) {
+        for (std::size_t i = 0; i < list.transparent.size();) {
+            const DrawCommand& c = list.transparent[i];
+            std::size_t n = 1;
             if (c.shape == DrawShape::Mesh) {
+                n = InstanceRun(list.transparent, i, true);
                 glDisable(GL_POLYGON_OFFSET_FILL);
                 glEnable(GL_CULL_FACE);
-                UseMeshProgram(list, c.material);
-                DrawMesh(c);
+                UseMeshProgram(list, c);
+                DrawMesh(c, instance, static_cast<int>(n));
+                instance += n;
             } else {
+                n = DynamicRun(list.transparent, i);
                 glEnable(GL_POLYGON_OFFSET_FILL);
                 glDisable(GL_CULL_FACE);
                 UseDynamicProgram(list);
-                DrawDynamic(c);
+                DrawDynamic(c, static_cast<int>(n));
             }
+            i += n;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDepthMask(GL_TRUE);
@@ -154,6 +169,44 @@ void GlRenderer::Draw(const DrawList& list, const std::vector<Overlay::Label>& l
     glUseProgram(0);
     program_ = 0;
     if (frame_ % 120 == 0) Sweep();
+}
+
+void GlRenderer::PackInstances(const DrawList& list) {
+    instances_.clear();
+    auto pack = [&](const DrawCommand& c, bool normals) {
+        const float* m = glm::value_ptr(c.model);
+        instances_.insert(instances_.end(), m, m + 16);
+        // The depth map needs no normals; its rows are left at zero.
+        const glm::mat3 n =
+            normals ? glm::transpose(glm::inverse(glm::mat3(c.model))) : glm::mat3(0.0f);
+        const float* nf = glm::value_ptr(n);
+        instances_.insert(instances_.end(), nf, nf + 9);
+    };
+    for (const DrawCommand& c : list.casters)
+        pack(c, false);
+    for (const DrawCommand& c : list.opaque)
+        pack(c, true);
+    for (const DrawCommand& c : list.transparent)
+        if (c.shape == DrawShape::Mesh) pack(c, true);
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)),
+                 instances_.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::BindInstances(std::size_t first, bool normals) {
+    constexpr GLsizei stride = kInstanceFloats * sizeof(float);
+    const std::uintptr_t base = first * stride;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint k = 0; k < 4; ++k) {
+        glVertexAttribPointer(kModelAttribute + k, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + k * 4 * sizeof(float)));
+    }
+    if (!normals) return;
+    for (GLuint k = 0; k < 3; ++k) {
+        glVertexAttribPointer(kNormalMatrixAttribute + k, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + (16 + k * 3) * sizeof(float)));
+    }
 }
 
 Image GlRenderer::ReadPixels(int width, int height) const {

@@ -66,12 +66,18 @@ private:
         int shadowMap, depthBias, cameraPosition, fogOn, fogColor, fog;
     };
     struct MeshUniforms {
-        int model, normalMatrix, viewProjection, color, toLight, lightColor, ambient, texture;
+        int viewProjection, color, toLight, lightColor, ambient, texture;
         int groundAmbient, shadowViewProjection, normalBias;
         LightingUniforms lighting;
     };
     // The switches a mesh shader variant is built with; a shadowed one is also lit.
-    enum MeshVariant : unsigned { kTextured = 1, kLit = 2, kShadowed = 4, kMeshVariants = 8 };
+    enum MeshVariant : unsigned {
+        kTextured = 1,
+        kLit = 2,
+        kShadowed = 4,
+        kUnfogged = 8,
+        kMeshVariants = 16
+    };
     struct MeshProgram {
         unsigned id = 0;
         MeshUniforms u{};
@@ -80,6 +86,12 @@ private:
     struct DynamicUniforms {
         int viewProjection, tint, mode, texture;
     };
+
+    // An instance: its model matrix, then its normal matrix (mat3), as the shaders read them.
+    static constexpr int kInstanceFloats = 16 + 9;
+    static constexpr unsigned kModelAttribute = 3, kNormalMatrixAttribute = 7;
+    // Turns the instance attributes of the bound vertex array on, one step per instance.
+    static void EnableInstanceAttributes(bool normals);
 
     void BuildPrograms();
     GpuMesh* MeshFor(const DrawCommand& c);
@@ -100,13 +112,21 @@ private:
     unsigned AtlasTexture(const Font::Atlas& atlas);
     // A texture for a picture in memory, made on first use and freed once the picture is gone.
     unsigned PictureTexture(const std::shared_ptr<const Image>& picture);
+    // Pictures and text atlases that are gone take their textures with them.
     void ReleaseGonePictures();
     // The variant a material is drawn with, given this frame's camera and light on first use.
-    void UseMeshProgram(const DrawList& list, const Material* material);
+    void UseMeshProgram(const DrawList& list, const DrawCommand& c);
     void UseDynamicProgram(const DrawList& list);
     void BindMaterial(const Material* material);
-    void DrawMesh(const DrawCommand& c);
-    void DrawDynamic(const DrawCommand& c);
+    // Every mesh drawn this frame (shadow map, opaque, blended, in that order) has its model and
+    // normal matrices in one instance buffer, uploaded once; a run of copies is one draw.
+    void PackInstances(const DrawList& list);
+    // Points the bound vertex array's instance attributes at the run starting at `first`.
+    void BindInstances(std::size_t first, bool normals);
+    // Draws `count` copies of the command's mesh, the instances from `first` on.
+    void DrawMesh(const DrawCommand& c, std::size_t first, int count);
+    // Draws the dynamic triangles of `count` commands whose index ranges follow one another.
+    void DrawDynamic(const DrawCommand& c, int count);
     // The state both flat passes draw in: no depth test, blended, the dynamic program under
     // `ortho`, with `vertices` and `indices` uploaded and texture unit 0 active.
     void BeginFlat(const Matrix4& ortho, const std::vector<DynamicVertex>& vertices,
@@ -123,7 +143,7 @@ private:
     unsigned dynamicProgram_ = 0;
     unsigned depthProgram_ = 0, skyProgram_ = 0, waterProgram_ = 0;
     struct {
-        int model, shadowViewProjection;
+        int shadowViewProjection;
     } depthU_{};
     struct {
         int inverseViewProjection, cameraPosition, skyColor, horizonColor, toLight, lightColor;
@@ -139,12 +159,18 @@ private:
     unsigned emptyVao_ = 0;        // for shapes made in the vertex shader
     DynamicUniforms du_{};
     unsigned dynVao_ = 0, dynVbo_ = 0, dynIbo_ = 0;
+    unsigned instanceVbo_ = 0;
+    std::vector<float> instances_;  // kept between frames: packing allocates nothing once warm
     unsigned white_ = 0;
     unsigned screenSampler_ = 0;
     std::unordered_map<std::int64_t, GpuMesh> meshes_;
     std::unordered_map<std::int64_t, GpuMesh> casterMeshes_;
     std::map<std::string, unsigned> textures_;
-    std::map<const Font::Atlas*, unsigned> atlases_;
+    struct AtlasTexture_ {
+        std::weak_ptr<const Font::Atlas> atlas;
+        unsigned texture = 0;
+    };
+    std::map<const Font::Atlas*, AtlasTexture_> atlases_;
     struct PictureTexture_ {
         std::weak_ptr<const Image> picture;
         unsigned texture = 0;

@@ -75,26 +75,27 @@ void GlRenderer::BindMaterial(const Material* material) {
                   material && !material->texture.empty() ? TextureFor(material->texture) : white_);
 }
 
-void GlRenderer::DrawMesh(const DrawCommand& c) {
+void GlRenderer::DrawMesh(const DrawCommand& c, std::size_t first, int count) {
     GpuMesh* m = MeshFor(c);
     if (!m || m->indexCount == 0) return;
     BindMaterial(c.material);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(c.model)));
-    glUniformMatrix4fv(mesh_->u.model, 1, GL_FALSE, glm::value_ptr(c.model));
-    glUniformMatrix3fv(mesh_->u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     glBindVertexArray(m->vao);
+    BindInstances(first, true);
     // A mirrored model (one negative scale, as a spring stretched past its rest) turns its
-    // corners the other way round on screen; culling must follow or it shows its inside.
+    // corners the other way round on screen; culling must follow or it shows its inside. A run
+    // of copies is all mirrored or none.
     const bool mirrored = glm::determinant(glm::mat3(c.model)) < 0.0f;
     if (mirrored) glFrontFace(GL_CCW);
-    glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr, count);
     if (mirrored) glFrontFace(GL_CW);
     ++stats_.drawCalls;
-    stats_.triangles += m->indexCount / 3;
+    stats_.triangles += m->indexCount / 3 * count;
 }
 
-void GlRenderer::DrawDynamic(const DrawCommand& c) {
-    if (c.indexCount == 0) return;
+void GlRenderer::DrawDynamic(const DrawCommand& c, int count) {
+    const std::uint32_t indexCount =
+        (&c)[count - 1].firstIndex + (&c)[count - 1].indexCount - c.firstIndex;
+    if (indexCount == 0) return;
     const Material* mat = c.material;
     const Color tint{1.0f, 1.0f, 1.0f, 1.0f};  // the builder has folded the material colour in
     glUniform4f(du_.tint, tint.r, tint.g, tint.b, tint.a);
@@ -102,10 +103,10 @@ void GlRenderer::DrawDynamic(const DrawCommand& c) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, mat && !mat->texture.empty() ? TextureFor(mat->texture) : white_);
     glDrawElements(
-        GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+        GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
         reinterpret_cast<void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(c.indexCount / 3);
+    stats_.triangles += static_cast<int>(indexCount / 3);
 }
 
 void GlRenderer::BeginFlat(const Matrix4& ortho, const std::vector<DynamicVertex>& vertices,

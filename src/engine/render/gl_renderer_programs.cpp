@@ -68,6 +68,7 @@ void GlRenderer::BuildPrograms() {
         if (v & kTextured) head += "#define TEXTURED\n";
         if (v & kLit) head += "#define LIT\n";
         if (v & kShadowed) head += "#define SHADOWED\n";
+        if (v & kUnfogged) head += "#define UNFOGGED\n";
         const std::string vs = head + shaders::kMeshVertex, fs = head + shaders::kMeshFragment;
         MeshProgram& m = meshPrograms_[v];
         m.id = Link(vs.c_str(), fs.c_str(), "mesh");
@@ -76,8 +77,7 @@ void GlRenderer::BuildPrograms() {
             continue;
         }
         auto u = [&](const char* n) { return glGetUniformLocation(m.id, n); };
-        m.u = {u("u_model"),          u("u_normalMatrix"),
-               u("u_viewProjection"), u("u_color"),
+        m.u = {u("u_viewProjection"), u("u_color"),
                u("u_toLight"),        u("u_lightColor"),
                u("u_ambient"),        u("u_texture"),
                u("u_groundAmbient"),  u("u_shadowViewProjection"),
@@ -89,8 +89,7 @@ void GlRenderer::BuildPrograms() {
     skyProgram_ = Link(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     waterProgram_ = Link(shaders::kWaterVertex, shaders::kWaterFragment, "water");
     if (depthProgram_) {
-        depthU_ = {glGetUniformLocation(depthProgram_, "u_model"),
-                   glGetUniformLocation(depthProgram_, "u_shadowViewProjection")};
+        depthU_ = {glGetUniformLocation(depthProgram_, "u_shadowViewProjection")};
     }
     if (skyProgram_) {
         auto u = [&](const char* n) { return glGetUniformLocation(skyProgram_, n); };
@@ -117,11 +116,13 @@ void GlRenderer::BuildPrograms() {
     }
 }
 
-void GlRenderer::UseMeshProgram(const DrawList& list, const Material* material) {
+void GlRenderer::UseMeshProgram(const DrawList& list, const DrawCommand& c) {
+    const Material* material = c.material;
     const bool lit = material ? material->lit : true;
     unsigned variant = lit ? kLit : 0u;
     if (material && !material->texture.empty()) variant |= kTextured;
-    if (lit && shadowMapReady_) variant |= kShadowed;
+    if (lit && shadowMapReady_ && c.shadowed) variant |= kShadowed;
+    if (!c.fogged) variant |= kUnfogged;
     MeshProgram& m = meshPrograms_[variant];
     if (program_ == m.id) return;
     program_ = m.id;

@@ -63,6 +63,18 @@ void GlRenderer::Upload(GpuMesh& m, const void* vertices, std::size_t vertexByte
                  GL_STATIC_DRAW);
 }
 
+void GlRenderer::EnableInstanceAttributes(bool normals) {
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(kModelAttribute + k);
+        glVertexAttribDivisor(kModelAttribute + k, 1);
+    }
+    if (!normals) return;
+    for (GLuint k = 0; k < 3; ++k) {
+        glEnableVertexAttribArray(kNormalMatrixAttribute + k);
+        glVertexAttribDivisor(kNormalMatrixAttribute + k, 1);
+    }
+}
+
 GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawCommand& c) {
     GpuMesh& m = meshes_[c.meshId];
     m.lastUsed = frame_;
@@ -115,6 +127,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const DrawCommand& c) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    EnableInstanceAttributes(true);
     glBindVertexArray(0);
     m.indexCount = static_cast<int>(indices.size());
     m.version = c.meshVersion;
@@ -156,6 +169,14 @@ unsigned GlRenderer::PictureTexture(const std::shared_ptr<const Image>& picture)
 }
 
 void GlRenderer::ReleaseGonePictures() {
+    for (auto it = atlases_.begin(); it != atlases_.end();) {
+        if (it->second.atlas.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = atlases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (it->second.picture.expired()) {
             glDeleteTextures(1, &it->second.texture);
@@ -168,7 +189,12 @@ void GlRenderer::ReleaseGonePictures() {
 
 unsigned GlRenderer::AtlasTexture(const Font::Atlas& atlas) {
     auto it = atlases_.find(&atlas);
-    if (it != atlases_.end()) return it->second;
+    // The same address may come back for a new atlas once the old one is gone.
+    if (it != atlases_.end() && it->second.atlas.lock().get() == &atlas) return it->second.texture;
+    if (it != atlases_.end()) {
+        glDeleteTextures(1, &it->second.texture);
+        atlases_.erase(it);
+    }
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -180,7 +206,7 @@ unsigned GlRenderer::AtlasTexture(const Font::Atlas& atlas) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlases_[&atlas] = t;
+    atlases_[&atlas] = AtlasTexture_{atlas.weak_from_this(), t};
     return t;
 }
 

@@ -58,15 +58,20 @@ void GlRenderer::DrawShadowMap(const DrawList& list) {
         program_ = depthProgram_;
         glUniformMatrix4fv(depthU_.shadowViewProjection, 1, GL_FALSE,
                            glm::value_ptr(list.shadowMap.viewProjection));
-        for (const DrawCommand& c : list.casters) {
-            GpuMesh* m = CasterFor(c);
-            if (!m || m->indexCount == 0) continue;
-            glUniformMatrix4fv(depthU_.model, 1, GL_FALSE, glm::value_ptr(c.model));
-            glBindVertexArray(m->vao);
-            glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            ++stats_.shadowDrawCalls;
-            stats_.shadowTriangles += m->indexCount / 3;
+        // The casters come first in the instance buffer, grouped by mesh.
+        for (std::size_t i = 0; i < list.casters.size();) {
+            const std::size_t n = InstanceRun(list.casters, i, false);
+            GpuMesh* m = CasterFor(list.casters[i]);
+            if (m && m->indexCount > 0) {
+                glBindVertexArray(m->vao);
+                BindInstances(i, false);
+                glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                                        static_cast<GLsizei>(n));
+                ++stats_.drawCalls;
+                ++stats_.shadowDrawCalls;
+                stats_.shadowTriangles += m->indexCount / 3 * static_cast<int>(n);
+            }
+            i += n;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         shadowMapReady_ = true;
@@ -84,6 +89,7 @@ GlRenderer::GpuMesh* GlRenderer::CasterFor(const DrawCommand& c) {
     Upload(m, shape.points.data(), shape.points.size() * sizeof(Vector3), shape.indices);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), nullptr);
+    EnableInstanceAttributes(false);
     glBindVertexArray(0);
     m.indexCount = static_cast<int>(shape.indices.size());
     m.version = c.meshVersion;

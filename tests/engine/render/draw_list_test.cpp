@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/draw_list.hpp"
+#include "engine/render/environment.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/particle_system.hpp"
@@ -224,6 +225,45 @@ TEST_F(DrawListTest, MeshesWhollyOutOfViewAreNotDrawnButStillCastIntoTheSunsMap)
     EXPECT_TRUE(list.transparent.empty());
     // The one just behind the camera is not drawn but its shadow may fall into view.
     EXPECT_GT(list.casters.size(), list.opaque.size());
+}
+
+// What lies wholly outside the sun's map takes no shadow look-ups, and what lies wholly nearer
+// than the fog no fog: the shader would work both out to change nothing there.
+TEST_F(DrawListTest, MeshesOutOfTheSunsMapOrNearerThanTheFogSaySo) {
+    // The camera at (0, 3, -10) looks at the origin along +z; the map spans the near view.
+    engine::GameObject* sun = w_->CreateGameObject("Sun");
+    sun->transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
+    sun->AddComponent<engine::Light>()->shadows.distance = 20.0f;
+    sun->GetComponent<engine::Light>()->shadows.enabled = true;
+    auto* env = w_->CreateGameObject("Environment")->AddComponent<engine::Environment>();
+    env->fog.enabled = true;
+    env->fog.start = 30.0f;
+    env->fog.end = 100.0f;
+    auto red = MakeMaterial({1, 0, 0, 1});
+    struct Case {
+        const char* what;
+        Vector3 at, scale;
+        bool shadowed, fogged;
+    };
+    const Case cases[] = {
+        {"near", {0, 0, 0}, Vector3(1.0f), true, false},
+        {"far", {0, 0, 60}, Vector3(1.0f), false, true},
+        {"long, from near into the fog", {0, 0, 30}, {1.0f, 1.0f, 60.0f}, true, true},
+        {"just inside the fog's start", {0, 0, 18}, Vector3(1.0f), false, false},
+    };
+    for (const Case& c : cases)
+        AddShape(*w_, c.what, PrimitiveType::Box, c.at, c.scale, red);
+    const engine::DrawList& list = Build();
+    ASSERT_TRUE(list.shadowMap.enabled);
+    ASSERT_EQ(list.opaque.size(), std::size(cases));
+    for (const Case& c : cases) {
+        const auto it = std::find_if(list.opaque.begin(), list.opaque.end(), [&](const auto& d) {
+            return glm::distance(Vector3(d.model[3]), c.at) < 1e-3f;
+        });
+        ASSERT_NE(it, list.opaque.end()) << c.what;
+        EXPECT_EQ(it->shadowed, c.shadowed) << c.what;
+        EXPECT_EQ(it->fogged, c.fogged) << c.what;
+    }
 }
 
 TEST_F(DrawListTest, CastersWhoseShadowsCannotFallIntoViewAreLeftOutOfTheSunsMap) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "app/blob_shadows.hpp"
 #include "engine/core/log.hpp"
@@ -155,6 +156,38 @@ TEST_F(OffscreenRender, LitBoxShadowAndBlendedPanel) {
     EXPECT_NEAR(blended.b, glass.b * 0.5f + lit * 0.5f, kTol);
 }
 
+TEST_F(OffscreenRender, CopiesOfOneMeshInOneMaterialAreOneDrawEachInItsPlace) {
+    const Vector3 toLight = AddLight({50.0f, 30.0f, 0.0f}, kSunLight, kSkyLight);
+    AddCamera(*w_, {0.0f, 6.0f, -8.0f}, {0.0f, 0.0f, 0.0f});
+    const auto red = MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f});
+    const std::vector<float> xs = {-3.0f, -1.5f, 0.0f, 1.5f, 3.0f};
+    for (float x : xs)
+        AddShape(*w_, "Red", PrimitiveType::Box, {x, 0.5f, 0.0f}, Vector3(1.0f), red);
+    // Mirrored, it turns its corners the other way round: a draw of its own, culled its way.
+    AddShape(*w_, "Mirrored", PrimitiveType::Box, {-1.5f, 0.5f, 3.0f}, {-1.0f, 1.0f, 1.0f}, red);
+    AddShape(*w_, "Blue", PrimitiveType::Box, {1.5f, 0.5f, 3.0f}, Vector3(1.0f),
+             MakeMaterial({0.1f, 0.1f, 0.9f, 1.0f}));
+    Frame();
+
+    EXPECT_EQ(renderer_->stats().drawCalls, 3) << "the five copies, the mirrored one, the blue one";
+    const float top = 0.9f * (kSkyLight.r + kSunLight.r * std::max(0.0f, toLight.y));
+    for (float x : xs) {
+        const Rgb c = At({x, 1.0f, 0.0f});
+        EXPECT_NEAR(c.r, top, kTol) << "the copy at x = " << x;
+        EXPECT_LT(c.b, 0.1f) << "the copy at x = " << x;
+    }
+    // Between the copies: nothing drawn, the camera's background.
+    const Rgb gap = At({-0.75f, 0.5f, 0.0f});
+    EXPECT_NEAR(gap.r, renderer_->drawList().clearColor.r, kTol);
+    EXPECT_NEAR(gap.b, renderer_->drawList().clearColor.b, kTol);
+    // Culled the wrong way round its inside would show: the floor of the box, turned away.
+    const Rgb mirrored = At({-1.5f, 1.0f, 3.0f});
+    EXPECT_NEAR(mirrored.r, top, kTol);
+    const Rgb blue = At({1.5f, 1.0f, 3.0f});
+    EXPECT_NEAR(blue.b, top, kTol);
+    EXPECT_LT(blue.r, 0.1f);
+}
+
 TEST_F(OffscreenRender, TheSunsShadowFallsWhereTheBoxHidesItAndNowhereElse) {
     // From behind the camera and above: shadows fall towards it (-z), where it sees them.
     SunOverGround({60.0f, 180.0f, 0.0f}, {0.0f, 6.0f, -8.0f}, {0.0f, 0.0f, 1.0f});
@@ -165,7 +198,8 @@ TEST_F(OffscreenRender, TheSunsShadowFallsWhereTheBoxHidesItAndNowhereElse) {
              MakeMaterial({0.1f, 0.1f, 0.9f, 1.0f}));
     Frame();
     EXPECT_EQ(renderer_->stats().shadowMapSize, 1024);
-    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 3);
+    EXPECT_EQ(renderer_->drawList().casters.size(), 3u);
+    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 1) << "three boxes, one mesh: one draw";
 
     const float sun = std::sin(glm::radians(60.0f));
     const float lit = kGroundGrey.r * (kSkyLight.r + kSunLight.r * sun);
@@ -192,8 +226,8 @@ TEST_F(OffscreenRender, ACasterOutOfViewStillShadowsTheGroundInView) {
     AddShape(*w_, "Behind", PrimitiveType::Box, {0.0f, 0.5f, -9.0f}, Vector3(1.0f),
              MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}));
     Frame();
-    EXPECT_EQ(renderer_->drawList().opaque.size(), 1u);  // only the ground is seen
-    EXPECT_EQ(renderer_->stats().shadowDrawCalls, 2);    // the ground and the one overhead
+    EXPECT_EQ(renderer_->drawList().opaque.size(), 1u);   // only the ground is seen
+    EXPECT_EQ(renderer_->drawList().casters.size(), 2u);  // the ground and the one overhead
     const float lit = kGroundGrey.r * (kSkyLight.r + kSunLight.r);
     const float dark = kGroundGrey.r * kSkyLight.r;
     EXPECT_NEAR(At({0.0f, 0.0f, -2.0f}).r, dark, kTol);

@@ -241,6 +241,47 @@ TEST_F(UiFont, TheAtlasHoldsLatinLatin1AndCyrillic) {
               1000);
 }
 
+// An atlas is as tall as its glyphs reach, not the whole square: the larger sizes left most of
+// it blank, in memory twice (here and on the GPU).
+TEST_F(UiFont, AnAtlasEndsUnderItsLowestGlyph) {
+    for (int size : {12, 32, 72, 150}) {
+        const engine::Font::Atlas* atlas = font_.AtlasFor(size);
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_EQ(atlas->coverage.size(), static_cast<size_t>(atlas->width) * atlas->height);
+        EXPECT_LE(atlas->height, atlas->width) << size;
+        // The last few rows hold glyph pixels.
+        const size_t tail = static_cast<size_t>(atlas->width) * 3;
+        EXPECT_TRUE(std::any_of(atlas->coverage.end() - static_cast<std::ptrdiff_t>(tail),
+                                atlas->coverage.end(), [](std::uint8_t c) { return c > 0; }))
+            << size;
+        // Every glyph still maps inside the atlas.
+        std::vector<engine::Font::Quad> quads;
+        font_.Layout(*atlas, "AZgj\xD0\x96\xD1\x8F\xE2\x80\x94", 0, 0, &quads);
+        for (const engine::Font::Quad& q : quads) {
+            EXPECT_GE(q.t0, 0.0f) << size;
+            EXPECT_LE(q.t1, 1.0f) << size;
+        }
+    }
+}
+
+// Text that grows on screen asks for a new size every frame; a size nothing asks for any more is
+// let go, and one still asked for stays as it is.
+TEST_F(UiFont, AtlasesNoLongerAskedForAreLetGo) {
+    const std::weak_ptr<const engine::Font::Atlas> passing = font_.AtlasFor(40)->weak_from_this();
+    const engine::Font::Atlas* kept = font_.AtlasFor(20);
+    ASSERT_FALSE(passing.expired());
+    for (int frame = 0; frame < 2000; ++frame) {
+        EXPECT_EQ(font_.AtlasFor(20), kept);
+        font_.AtlasFor(24);
+        font_.AtlasFor(12);
+    }
+    EXPECT_TRUE(passing.expired());
+    // Asked for again, it is baked again.
+    const engine::Font::Atlas* again = font_.AtlasFor(40);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(engine::Font::HasGlyph(*again, U'A'));
+}
+
 TEST_F(UiFont, LinesBreakAtNewlinesAndWrapBetweenWords) {
     const engine::Font::Atlas& atlas = *font_.AtlasFor(20);
     const float width = engine::ui::Text::LineWidth(atlas, "one two");

@@ -1,7 +1,8 @@
 // What every lit surface shares: the sun's shadow from the depth map (four filtered look-ups on
 // a rotated grid, each comparing four texels: an edge softened over a few texels, without the
 // stair steps a single look-up leaves along a slanted edge, at four fetches), faded out towards
-// the map's edge, and distance fog into the horizon. Included by the shaders that light.
+// the map's edge, and distance fog into the horizon (left out, with UNFOGGED, by what lies wholly
+// nearer than the fog). Included by the shaders that light.
 #ifdef SHADOWED
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_depthBias;
@@ -18,6 +19,12 @@ float SunShadow(vec3 p) {
     return mix(1.0, s, fade);
 }
 #endif
+#ifdef UNFOGGED
+// Drawn wholly nearer than the fog starts: the fog would add nothing.
+vec3 Fogged(vec3 c, vec3 world) {
+    return c;
+}
+#else
 uniform vec3 u_cameraPosition;
 uniform bool u_fogOn;
 uniform vec3 u_fogColor;
@@ -27,3 +34,4 @@ vec3 Fogged(vec3 c, vec3 world) {
     float f = clamp((distance(world, u_cameraPosition) - u_fog.x) * u_fog.y, 0.0, 1.0);
     return mix(c, u_fogColor, f);
 }
+#endif

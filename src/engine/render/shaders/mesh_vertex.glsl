@@ -5,14 +5,15 @@
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
-uniform mat4 u_model;
+// Per instance: every copy of one mesh in one material is one draw.
+layout(location = 3) in mat4 a_model;
 uniform mat4 u_viewProjection;
 out vec3 v_world;
 #ifdef TEXTURED
 out vec2 v_uv;
 #endif
 #ifdef LIT
-uniform mat3 u_normalMatrix;
+layout(location = 7) in mat3 a_normalMatrix;
 out vec3 v_normal;
 #endif
 #ifdef SHADOWED
@@ -21,13 +22,13 @@ uniform float u_normalBias;
 out vec3 v_shadow;
 #endif
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
 #ifdef TEXTURED
     v_uv = a_uv;
 #endif
 #ifdef LIT
-    v_normal = u_normalMatrix * a_normal;
+    v_normal = a_normalMatrix * a_normal;
 #endif
 #ifdef SHADOWED
     // Looked up a little off the surface, so that a face never shadows itself.
