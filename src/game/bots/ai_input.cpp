@@ -63,17 +63,26 @@ int AIInput::PathPointCount() const {
 }
 
 engine::Routine AIInput::MovingRoutine() {
-    while (TargetIndex < PathPointCount()) {
+    // A bot whose line ran out short of the finish (it fell behind its aim, or was pushed back)
+    // goes on aiming at the line's end: before, it stood there for the rest of the race.
+    while (TargetIndex < PathPointCount() || (PathPointCount() > 0 && !HasFinished())) {
+        const bool again = TargetIndex >= PathPointCount();
         // A bot, like the player, drives only once the race lets it: not before the countdown.
         co_await engine::WaitUntil{[this] {
             const CarController* car = carController.get();
             return car && car->HasControl() && car->CanFlick();
         }};
         // The first target of a run goes at once; later ones leave time to aim, hold and travel.
-        if (TargetIndex != 0)
+        if (TargetIndex != 0 || again)
             co_await engine::WaitForSeconds{FlickingTime + FlickingDelay + MoveDelay};
+        if (again) TargetIndex = PathPointCount() - 1;
         JumpToNextPoint();
     }
+}
+
+bool AIInput::HasFinished() const {
+    const CarController* car = carController.get();
+    return !car || car->finished;
 }
 
 void AIInput::JumpToNextPoint() {

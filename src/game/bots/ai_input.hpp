@@ -87,6 +87,8 @@ private:
     engine::Routine MovingRoutine();
     engine::Routine FlickingRoutine(engine::Vector3 push);
     int PathPointCount() const;
+    // Over the line, or with no car to race: the walk along the line is over.
+    bool HasFinished() const;
 
     bool inputEnabled_ = true;
     bool botInput_ = true;

@@ -366,9 +366,32 @@ TEST(AIInputRoutineTest, FirstTargetAtOnceLaterOnesAfterAimHoldAndTravel) {
         EXPECT_GE(gap, 28);
         EXPECT_LE(gap, 30);
     }
-    // Each selection aims at once; the path used up, the routine ends.
+    // Each selection aims at once. The path used up, the routine waits on for the car to be
+    // over the line, and ends once it is.
     EXPECT_EQ(bot.TargetIndex, 6);
+    EXPECT_TRUE(bot.movingRoutine.running());
+    bot.carController->SetFinished(true);
+    w.Steps(60);
     EXPECT_FALSE(bot.movingRoutine.running());
+}
+
+TEST(AIInputRoutineTest, ABotLeftShortOfTheLineAimsAtItsEndAgain) {
+    BotWorld w;
+    AIInput& bot = w.RestingBot(0.21f, 0.09f, 0.25f);
+    const Vector3 at = bot.transform().position();
+    engine::TrackPath& path = w.Path({at, at + Vector3{0, 0, 40}}, 8.0f);
+    bot.SetPath(&path);
+    RunPath(w, bot, 200);
+    ASSERT_EQ(bot.TargetIndex, static_cast<int>(path.NumPoints()));
+    // Knocked back to the start with its line used up: it must not stand there for good.
+    RigOf(bot).SetPosition(at);
+    RigOf(bot).SetVelocity(Vector3{0.0f});
+    bool aimedAtTheEnd = false;
+    for (int f = 0; f < 100 && !aimedAtTheEnd; ++f) {
+        w.Steps(1);
+        aimedAtTheEnd = bot.Flicking && std::abs(bot.TargetPoint.z - (at.z + 40.0f)) < 1e-3f;
+    }
+    EXPECT_TRUE(aimedAtTheEnd);
 }
 
 TEST(AIInputRoutineTest, FirstTargetWaitsForTheCarToLand) {
@@ -398,7 +421,7 @@ TEST(AIInputRoutineTest, ErrorAbove999RunsThePathOutWithoutAFlick) {
     bot.SetPath(&path);
     w.Steps(1);
     EXPECT_EQ(bot.TargetIndex, static_cast<int>(path.NumPoints()));
-    EXPECT_FALSE(bot.movingRoutine.running());
+    // It tries again each beat while it is short of the line, and never flicks.
     for (int i = 0; i < 60; ++i) {
         w.Steps(1);
         ASSERT_FALSE(bot.Flicking);
