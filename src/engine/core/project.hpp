@@ -21,10 +21,11 @@ struct Project {
     CollisionMatrix collisionMatrix;
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     float fixedDeltaTime = 0.02f;
-    // Passes of the contact solver each step: enough for a brick wall to stand.
-    int solverIterations = 6;
+    // Passes of the contact solver each step: enough for a brick wall to stand and for a car to
+    // come out of a hazard's way as it should.
+    int solverIterations = 8;
     // A body below its sleep threshold this long goes to sleep.
-    float sleepDelay = 0.4f;
+    float sleepDelay = 2.0f;
     int targetFrameRate = 60;
     Vector2 referenceResolution{1080.0f, 1920.0f};
     std::vector<std::string> scenes;

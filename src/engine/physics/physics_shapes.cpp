@@ -289,7 +289,6 @@ void PhysicsWorld::ApplyCompound(BodyState& b, bool rebuild) {
         }
         b.compound->recalculateLocalAabb();
     }
-    UseShape(b);
     detail::SetPose(*b.body, b.BodyPoseOfObject());
     b.watch.Capture(b.object(), nullptr);
     b.poseDirty = false;
@@ -297,26 +296,6 @@ void PhysicsWorld::ApplyCompound(BodyState& b, bool rebuild) {
     if (b.inWorld) dynamics_->updateSingleAabb(b.body.get());
     b.rebuild = false;
     b.reshape = false;
-}
-
-// A body of one box at its own pose (a brick, a crate) collides through that box itself:
-// Bullet's pairs of bare shapes cost far less than pairs of compounds. The compound stays, for
-// ray casts, sweeps and the inertia, which read its children.
-void PhysicsWorld::UseShape(BodyState& b) {
-    btCollisionShape* shape = b.compound.get();
-    if (b.children.size() == 1) {
-        const btTransform& pose = b.compound->getChildTransform(0);
-        btCollisionShape* only = b.compound->getChildShape(0);
-        if (only->getShapeType() == BOX_SHAPE_PROXYTYPE && pose.getOrigin() == btVector3(0, 0, 0) &&
-            pose.getBasis() == btMatrix3x3::getIdentity())
-            shape = only;
-    }
-    if (b.body->getCollisionShape() == shape) return;
-    // Bullet keeps the pairs' contact algorithms by shape: the body joins the world afresh.
-    const bool inWorld = b.inWorld;
-    RemoveBodyFromWorld(b);
-    b.body->setCollisionShape(shape);
-    if (inWorld) AddBodyToWorld(b);
 }
 
 }  // namespace engine

@@ -178,8 +178,8 @@ PhysicsWorld::PhysicsWorld(World& world)
     dynamics_->setForceUpdateAllAabbs(false);
     // Slow impacts do not bounce, so that resting bodies settle.
     dynamics_->getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
-    // The game's stacks stand with fewer passes than Bullet's ten; resting bricks and crates
-    // sleep sooner than Bullet's two seconds, so that a knocked wall stops costing steps.
+    // The game's stacks stand with fewer passes than Bullet's ten. How long a resting brick or
+    // crate takes to fall asleep is the project's too.
     dynamics_->getSolverInfo().m_numIterations = world.project().solverIterations;
     gDeactivationTime = world.project().sleepDelay;
     // Bullet's one hook for per-contact data; a plain function, the same for every world.

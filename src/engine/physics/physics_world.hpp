@@ -130,7 +130,6 @@ private:
     void AddLone(detail::ColliderState& c);
     void RemoveLone(detail::ColliderState& c);
     void ApplyCompound(detail::BodyState& b, bool rebuild);
-    void UseShape(detail::BodyState& b);
     void ApplySettings(detail::BodyState& b);
     void AddBodyToWorld(detail::BodyState& b);
     void RemoveBodyFromWorld(detail::BodyState& b);
