@@ -109,6 +109,11 @@ protected:
 };
 
 // Centre of a 540x960 shot: the full-screen picture (orange with blue stripes) when it is up.
+// The centre pixel as "r g b", for the message of a failed look.
+std::string CentreOf(const engine::Image& shot) {
+    const std::uint8_t* p = shot.At(shot.width / 2, shot.height / 2);
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+}
 bool ShowsThePanel(const engine::Image& shot) {
     const std::uint8_t* p = shot.At(shot.width / 2, shot.height / 2);
     const bool orange = p[0] > 200 && p[1] > 120 && p[1] < 220 && p[2] < 100;
@@ -127,7 +132,7 @@ TEST_F(HouseAds, TheMenuShowsTheFullScreenAdvertAndTheBannerUntilItIsClickedThro
                                                           "HouseAdShown springshot_summer_cup"}));
     const engine::Image shot = Shot("first");
     ASSERT_EQ(shot.width, 540);
-    EXPECT_TRUE(ShowsThePanel(shot));
+    EXPECT_TRUE(ShowsThePanel(shot)) << "centre " << CentreOf(shot);
     const std::string log = ServerLog("ok");
     EXPECT_NE(log.find("AdTypeRequest=1&ApplicationID=com.springshot.game&ValueOfRequest=0"
                        "&PlatfromID=1 body 1 bytes"),
