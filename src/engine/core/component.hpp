@@ -82,7 +82,6 @@ protected:
 private:
     friend class GameObject;
     friend class World;
-    friend class SceneBuilder;
 
     GameObject* gameObject_ = nullptr;
     const TypeInfo* type_ = nullptr;

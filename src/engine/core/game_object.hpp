@@ -93,8 +93,6 @@ public:
 private:
     friend class World;
     friend class Transform;
-    friend class SceneBuilder;
-    friend class Scene;
 
     void AttachComponent(std::unique_ptr<Component> c, const TypeInfo& type);
     // Puts this object and every object below it in `scene`.

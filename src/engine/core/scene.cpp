@@ -1,6 +1,8 @@
 #include "engine/core/scene.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/sibling_order.hpp"
+#include "engine/core/world.hpp"
 
 namespace engine {
 
@@ -15,6 +17,14 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     for (const auto& r : roots_)
         out.push_back(r.get());
     return out;
+}
+
+int Scene::RootIndex(const GameObject& root) const {
+    return IndexAmong(roots_, root);
+}
+
+void Scene::MoveRoot(const GameObject& root, int index) {
+    if (MoveAmong(roots_, root, index)) root.world().OnOrderChanged();
 }
 
 }  // namespace engine

@@ -23,10 +23,13 @@ public:
     int handle() const { return handle_; }
     size_t rootCount() const { return roots_.size(); }
     std::vector<GameObject*> GetRootGameObjects() const;
+    // Where `root` stands among the roots; 0 when it is not one.
+    int RootIndex(const GameObject& root) const;
+    // Moves `root` to `index`, kept within the roots, and tells the world the order changed.
+    void MoveRoot(const GameObject& root, int index);
 
 private:
     friend class World;
-    friend class Transform;
     std::string name_;
     std::string path_;
     int buildIndex_;

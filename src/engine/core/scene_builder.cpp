@@ -211,18 +211,19 @@ void SceneBuilder::ReadHeaderKey(const std::string& key, const Json& v, GameObje
         const std::string tag =
             Expect(v, Json::value_t::string, "a tag", *this, at).get<std::string>();
         if (!world_.project().HasTag(tag)) Fail(at, "unknown tag \"" + tag + "\"");
-        o.tag_ = tag;
+        o.SetTag(tag);
     } else if (key == "layer") {
         if (v.is_string()) {
-            o.layer_ = LayerIndex(at, v.get<std::string>());
+            o.SetLayer(LayerIndex(at, v.get<std::string>()));
         } else {
             int layer = 0;
             FieldTraits<int>::Read(v, layer, *this, at);
             if (layer < 0 || layer > 31) Fail(at, "a layer is 0 to 31");
-            o.layer_ = layer;
+            o.SetLayer(layer);
         }
     } else if (key == "active") {
-        o.activeSelf_ = Expect(v, Json::value_t::boolean, "a boolean", *this, at).get<bool>();
+        // Not yet in a scene: only the switch changes, nothing wakes.
+        o.SetActive(Expect(v, Json::value_t::boolean, "a boolean", *this, at).get<bool>());
     } else if (key == "transform") {
         ReadTransform(v, o.transform(), at);
     } else {
@@ -277,9 +278,7 @@ void SceneBuilder::ReadChildren(const Json& j, GameObject& o, const JsonPath& at
     Expect(j, Json::value_t::array, "an array of objects", *this, at);
     for (size_t i = 0; i < j.size(); ++i) {
         auto child = BuildObject(j[i], at.Index(static_cast<long>(i)));
-        child->parent_ = &o;
-        child->transform().ParentChanged();
-        o.children_.push_back(std::move(child));
+        world_.Adopt(std::move(child), &o, nullptr);
     }
 }
 
@@ -297,7 +296,7 @@ void SceneBuilder::ReadFields(const Json& j, Component& c, const JsonPath& at, b
             ++reserved;
             bool enabled = true;
             FieldTraits<bool>::Read(*it, enabled, *this, at.Key(key));
-            c.enabled_ = enabled;
+            c.SetEnabled(enabled);
         }
     }
     const size_t seen = type.read ? type.read(c, j, *this, at) : 0;

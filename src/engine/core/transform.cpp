@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/sibling_order.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -57,33 +58,18 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 int Transform::GetSiblingIndex() const {
     GameObject& self = gameObject();
-    if (GameObject* p = self.parent()) {
-        for (size_t i = 0; i < p->children_.size(); ++i) {
-            if (p->children_[i].get() == &self) return static_cast<int>(i);
-        }
-    } else if (Scene* s = self.scene()) {
-        for (size_t i = 0; i < s->roots_.size(); ++i) {
-            if (s->roots_[i].get() == &self) return static_cast<int>(i);
-        }
-    }
+    if (GameObject* p = self.parent()) return IndexAmong(p->children_, self);
+    if (Scene* s = self.scene()) return s->RootIndex(self);
     return 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
     GameObject& self = gameObject();
-    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
     if (GameObject* p = self.parent()) {
-        list = &p->children_;
+        if (MoveAmong(p->children_, self, index)) self.world().OnOrderChanged();
     } else if (Scene* s = self.scene()) {
-        list = &s->roots_;
+        s->MoveRoot(self, index);
     }
-    if (!list || list->empty()) return;
-    const int from = GetSiblingIndex();
-    const int to = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
-    auto owned = std::move((*list)[from]);
-    list->erase(list->begin() + from);
-    list->insert(list->begin() + to, std::move(owned));
-    self.world().OnOrderChanged();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -38,7 +38,6 @@
 namespace engine {
 
 class Prefab;
-class SceneBuilder;
 struct SceneData;
 
 // A scene load spread over frames, or an unload (the world drives both).
@@ -230,7 +229,6 @@ public:
     std::string TypeName(const Component& component) const;
 
 private:
-    friend class SceneBuilder;
     struct DelayedDestroy {
         Ref<Object> target;
         double due;
