@@ -70,6 +70,12 @@ Image Image::Decode(const std::uint8_t* data, size_t size, std::string& error) {
             return img;
         }
     }
+    // stb_image fills a PNM picture from whatever data follows its header and does not look at
+    // how much there was: a short one comes back with pixels nobody wrote. The game ships none.
+    if (size >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6')) {
+        error = "a PNM picture, which the game does not read";
+        return img;
+    }
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {

@@ -112,4 +112,17 @@ TEST(Image, APngWithADamagedChecksumIsRefused) {
     EXPECT_NE(error.find("checksum"), std::string::npos) << error;
 }
 
+TEST(Image, APnmPictureIsRefusedNotFilledWithStrayPixels) {
+    // What the picture fuzzer found: a header for 8x88 pixels and no pixels after it.
+    const std::string shortPnm = "P68\t88\t8888";
+    for (const std::string& bytes : {shortPnm, std::string("P5 2 2 255\n\1\2\3\4")}) {
+        SCOPED_TRACE(bytes);
+        std::string error;
+        EXPECT_TRUE(engine::Image::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size(), 1u << 16, error)
+                        .empty());
+        EXPECT_NE(error.find("PNM"), std::string::npos) << error;
+    }
+}
+
 }  // namespace
